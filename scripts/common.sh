@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: installs what the build and the tests need
+# on Debian 12 and builds the program.
+
+LMX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+LMX_BUILD=${LMX_BUILD:-$LMX_ROOT/build}
+
+LMX_BUILD_PACKAGES=(
+  cmake g++ make pkg-config git ca-certificates
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxrandr-dev
+  nlohmann-json3-dev libbrotli-dev libpng-dev libgtest-dev libgmock-dev
+  nodejs npm
+)
+LMX_RUN_PACKAGES=(
+  xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick
+)
+LMX_TEST_PACKAGES=(
+  webkit2gtk-driver
+)
+
+lmx_log() { printf '[lmx] %s\n' "$*" >&2; }
+
+# Installs the Debian packages of the lists given that are not installed yet.
+lmx_install_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  lmx_log "installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+lmx_npm_ci() {
+  local dir=$1
+  if [ ! -d "$dir/node_modules" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    lmx_log "installing page packages in $dir"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+# lmx_configure_build DIR [cmake args...]
+lmx_configure_build() {
+  local dir=$1
+  shift
+  cmake -S "$LMX_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+# Starts Xvfb on a free display with openbox when no display is present.
+# Sets DISPLAY and LMX_XVFB_PID / LMX_WM_PID.
+lmx_start_display() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  LMX_XVFB_PID=$!
+  local num
+  read -r num <"$fifo"
+  rm -f "$fifo"
+  export DISPLAY=":$num"
+  openbox >/dev/null 2>&1 &
+  LMX_WM_PID=$!
+  sleep 0.5
+}
+
+lmx_stop_display() {
+  [ -n "${LMX_WM_PID:-}" ] && kill "$LMX_WM_PID" 2>/dev/null
+  [ -n "${LMX_XVFB_PID:-}" ] && kill "$LMX_XVFB_PID" 2>/dev/null
+  return 0
+}

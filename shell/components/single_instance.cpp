@@ -1,0 +1,205 @@
+#include "shell/components/single_instance.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "shell/log.hpp"
+
+namespace shell {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxMessage = 1 << 20;
+
+Result<sockaddr_un> socket_address(const fs::path& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string s = path.string();
+  if (s.size() >= sizeof(addr.sun_path)) return err("socket path too long: " + s);
+  std::memcpy(addr.sun_path, s.c_str(), s.size() + 1);
+  return addr;
+}
+
+// A folder we own, 0700, not a link.
+Result<void> ensure_private_dir(const fs::path& dir) {
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    return err("cannot create " + dir.string() + ": " + std::strerror(errno));
+  }
+  struct stat st{};
+  if (::lstat(dir.c_str(), &st) != 0) return err(std::strerror(errno));
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+    return err(dir.string() + " is not a folder of this user");
+  }
+  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
+    return err(dir.string() + " is open to other users");
+  }
+  return {};
+}
+
+bool read_line(int fd, std::string& out) {
+  char buf[4096];
+  while (out.size() < kMaxMessage) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out.append(buf, static_cast<size_t>(n));
+    const auto nl = out.find('\n');
+    if (nl != std::string::npos) {
+      out.resize(nl);
+      return true;
+    }
+  }
+  return false;
+}
+
+void write_all(int fd, const std::string& s) {
+  size_t off = 0;
+  while (off < s.size()) {
+    const ssize_t n = ::send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    off += static_cast<size_t>(n);
+  }
+}
+
+void set_timeouts(int fd, int seconds) {
+  timeval tv{seconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+// Hands this launch over to the running copy. True when it acknowledged.
+bool hand_over(const fs::path& socket_path, const SecondLaunch& launch) {
+  auto addr = socket_address(socket_path);
+  if (!addr) return false;
+  // The running copy may be between taking the lock and listening.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    set_timeouts(fd, 5);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof(sockaddr_un)) == 0) {
+      write_all(fd, encode_second_launch(launch) + "\n");
+      std::string ack;
+      const bool ok = read_line(fd, ack) && ack == "ok";
+      ::close(fd);
+      return ok;
+    }
+    ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string encode_second_launch(const SecondLaunch& launch) {
+  return Json{{"args", launch.args}, {"cwd", launch.cwd}}.dump();
+}
+
+std::optional<SecondLaunch> decode_second_launch(const std::string& line) {
+  const Json j = Json::parse(line, nullptr, false);
+  if (!j.is_object() || !j.contains("args") || !j["args"].is_array() ||
+      !j.value("cwd", Json()).is_string()) {
+    return std::nullopt;
+  }
+  SecondLaunch out;
+  for (const auto& a : j["args"]) {
+    if (!a.is_string()) return std::nullopt;
+    out.args.push_back(a.get<std::string>());
+  }
+  out.cwd = j["cwd"].get<std::string>();
+  return out;
+}
+
+Result<fs::path> SingleInstanceComponent::runtime_dir(const std::string& identifier) {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  fs::path base;
+  if (xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    base = fs::temp_directory_path() / (identifier + "-" + std::to_string(::getuid()));
+    if (auto r = ensure_private_dir(base); !r) return err(r.error());
+    return base;
+  }
+  fs::path dir = base / identifier;
+  if (auto r = ensure_private_dir(dir); !r) return err(r.error());
+  return dir;
+}
+
+Result<void> SingleInstanceComponent::init(App& app) {
+  auto dir = runtime_dir(app.config().identifier);
+  if (!dir) return err(dir.error());
+  const fs::path lock_path = *dir / "instance.lock";
+  const fs::path socket_path = *dir / "instance.sock";
+
+  lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_fd_ < 0) return err("cannot open " + lock_path.string() + ": " + std::strerror(errno));
+  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) return err(std::string("cannot lock: ") + std::strerror(errno));
+    // Another copy runs: hand over and end here, before any window exists.
+    SecondLaunch launch;
+    launch.args = app.args();
+    std::error_code ec;
+    launch.cwd = fs::current_path(ec).string();
+    if (!hand_over(socket_path, launch)) {
+      log_err("Another copy is running but did not answer the hand-over");
+    }
+    std::exit(0);
+  }
+
+  // We are the running copy: any socket left is stale.
+  ::unlink(socket_path.c_str());
+  auto addr = socket_address(socket_path);
+  if (!addr) return err(addr.error());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return err(std::string("socket: ") + std::strerror(errno));
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof(sockaddr_un)) != 0 ||
+      ::chmod(socket_path.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
+    const std::string e = std::strerror(errno);
+    ::close(fd);
+    return err("cannot listen on " + socket_path.string() + ": " + e);
+  }
+  std::thread([this, &app, fd] { serve(app, fd); }).detach();
+  return {};
+}
+
+void SingleInstanceComponent::serve(App& app, int listen_fd) {
+  for (;;) {
+    const int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    set_timeouts(fd, 5);
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    // Only a copy started by the same user may hand over.
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
+      ::close(fd);
+      continue;
+    }
+    std::string line;
+    std::optional<SecondLaunch> launch;
+    if (read_line(fd, line)) launch = decode_second_launch(line);
+    if (launch) {
+      write_all(fd, "ok\n");
+      app.platform().post([this, &app, l = std::move(*launch)]() mutable {
+        if (callback_) callback_(app, std::move(l.args), std::move(l.cwd));
+      });
+    }
+    ::close(fd);
+  }
+}
+
+}  // namespace shell

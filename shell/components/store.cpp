@@ -1,0 +1,227 @@
+#include "shell/components/store.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "shell/args.hpp"
+#include "shell/log.hpp"
+
+namespace shell {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sys_error(int e) { return std::strerror(e); }
+
+Result<void> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err(sys_error(errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> write_file_atomic(const fs::path& path, std::string_view bytes) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path tmp = path.string() + ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return err(sys_error(errno));
+  auto w = write_all(fd, bytes);
+  if (w && ::fsync(fd) != 0) w = err(sys_error(errno));
+  if (::close(fd) != 0 && w) w = err(sys_error(errno));
+  if (!w) {
+    ::unlink(tmp.c_str());
+    return w;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(tmp.c_str());
+    return err(sys_error(e));
+  }
+  // Make the rename itself durable.
+  const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+JsonStore::JsonStore(fs::path path) : path_(std::move(path)) {}
+
+std::optional<Json> JsonStore::get(const std::string& key) const {
+  auto it = data_.find(key);
+  if (it == data_.end()) return std::nullopt;
+  return *it;
+}
+
+void JsonStore::set(const std::string& key, Json value) { data_[key] = std::move(value); }
+
+bool JsonStore::erase(const std::string& key) { return data_.erase(key) > 0; }
+
+Result<void> JsonStore::load() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    if (!fs::exists(path_, ec) && !ec) {
+      data_ = Json::object();
+      return {};
+    }
+  }
+  std::string reason;
+  if (in) {
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!in.bad()) {
+      Json parsed = Json::parse(ss.str(), nullptr, false);
+      if (parsed.is_object()) {
+        data_ = std::move(parsed);
+        return {};
+      }
+      reason = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
+    } else {
+      reason = "read error";
+    }
+  } else {
+    reason = sys_error(errno);
+  }
+  // Unreadable: keep the bytes, start empty.
+  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  fs::path aside = path_.string() + ".corrupt-" + std::to_string(stamp);
+  for (int i = 1; fs::exists(aside); ++i) {
+    aside = path_.string() + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(i);
+  }
+  std::error_code ec;
+  fs::rename(path_, aside, ec);
+  data_ = Json::object();
+  if (ec) {
+    blocked_ = true;
+    recovered_ = "The file " + path_.string() + " could not be read (" + reason +
+                 ") and could not be moved aside (" + ec.message() + "); it is left untouched.";
+  } else {
+    recovered_ = "The file " + path_.string() + " could not be read (" + reason +
+                 "); it was moved to " + aside.string() + ".";
+  }
+  log_err("Store: " + *recovered_);
+  return {};
+}
+
+Result<void> JsonStore::save() const {
+  if (blocked_) return err("The store file " + path_.string() + " is unreadable and was kept");
+  return write_file_atomic(path_, data_.dump(2));
+}
+
+Result<void> StoreComponent::init(App& app) {
+  base_ = app.paths().roaming_data;
+  return {};
+}
+
+Result<std::shared_ptr<JsonStore>> StoreComponent::open(const std::string& relative) {
+  const fs::path rel(relative);
+  if (relative.empty() || rel.is_absolute()) return err("invalid store path: " + relative);
+  for (const auto& part : rel) {
+    if (part == "..") return err("invalid store path: " + relative);
+  }
+  const fs::path full = (base_ / rel).lexically_normal();
+  auto it = stores_.find(full);
+  if (it != stores_.end()) return it->second;
+  auto store = std::make_shared<JsonStore>(full);
+  if (auto r = store->load(); !r) return err(r.error());
+  stores_.emplace(full, store);
+  return store;
+}
+
+Result<std::shared_ptr<JsonStore>> StoreComponent::resource(const Invoke& call) {
+  auto it = call.args.find("rid");
+  if (it == call.args.end() || !it->is_number_integer()) {
+    return err(invalid_args_text("rid", call.cmd, missing_key_text(call.cmd, "rid")));
+  }
+  auto r = resources_.find(it->get<int64_t>());
+  if (r == resources_.end()) return err("resource id " + it->dump() + " is invalid");
+  return r->second;
+}
+
+bool StoreComponent::handle(std::string_view op, Invoke& call) {
+  const auto& reply = call.reply;
+  if (op == "load" || op == "get_store") {
+    auto path = arg_text(call, "path");
+    if (!path) return reply.reject(path.error()), true;
+    auto store = open(*path);
+    if (!store) return reply.reject(store.error()), true;
+    const int64_t rid = next_rid_++;
+    resources_[rid] = *store;
+    Json recovered = (*store)->recovered() ? Json(*(*store)->recovered()) : Json(nullptr);
+    reply.resolve(Json{{"rid", rid}, {"recovered", recovered}});
+    return true;
+  }
+  static const char* const kOps[] = {"get",   "set",  "has",   "delete", "clear",  "reset",
+                                     "keys",  "values", "entries", "length", "reload", "save"};
+  if (std::find(std::begin(kOps), std::end(kOps), op) == std::end(kOps)) return false;
+
+  auto res = resource(call);
+  if (!res) return reply.reject(res.error()), true;
+  JsonStore& s = **res;
+  if (op == "get") {
+    auto key = arg_text(call, "key");
+    if (!key) return reply.reject(key.error()), true;
+    auto v = s.get(*key);
+    reply.resolve(Json::array({v ? *v : Json(nullptr), v.has_value()}));
+  } else if (op == "set") {
+    auto key = arg_text(call, "key");
+    if (!key) return reply.reject(key.error()), true;
+    auto value = arg_json(call, "value");
+    if (!value) return reply.reject(value.error()), true;
+    s.set(*key, std::move(*value));
+    reply.resolve(nullptr);
+  } else if (op == "has") {
+    auto key = arg_text(call, "key");
+    if (!key) return reply.reject(key.error()), true;
+    reply.resolve(s.has(*key));
+  } else if (op == "delete") {
+    auto key = arg_text(call, "key");
+    if (!key) return reply.reject(key.error()), true;
+    reply.resolve(s.erase(*key));
+  } else if (op == "clear" || op == "reset") {
+    s.clear();
+    reply.resolve(nullptr);
+  } else if (op == "keys" || op == "values" || op == "entries") {
+    Json out = Json::array();
+    for (const auto& [k, v] : s.data().items()) {
+      if (op == "keys") {
+        out.push_back(k);
+      } else if (op == "values") {
+        out.push_back(v);
+      } else {
+        out.push_back(Json::array({k, v}));
+      }
+    }
+    reply.resolve(std::move(out));
+  } else if (op == "length") {
+    reply.resolve(s.data().size());
+  } else if (op == "reload") {
+    if (auto r = s.load(); !r) return reply.reject(r.error()), true;
+    reply.resolve(nullptr);
+  } else {  // save
+    if (auto r = s.save(); !r) return reply.reject(r.error()), true;
+    reply.resolve(nullptr);
+  }
+  return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,121 @@
+#include <fstream>
+#include <sstream>
+
+#include "shell/args.hpp"
+#include "shell/components/core_plugins.hpp"
+#include "shell/components/store.hpp"
+#include "shell/log.hpp"
+
+namespace shell {
+namespace {
+
+constexpr unsigned kSaveDelayMs = 500;
+
+Json to_json(const WindowGeometry& g) {
+  return Json{{"x", g.position.x},   {"y", g.position.y},         {"width", g.width},
+              {"height", g.height},  {"maximized", g.maximized}, {"fullscreen", g.fullscreen}};
+}
+
+std::optional<WindowGeometry> from_json(const Json& j) {
+  if (!j.is_object()) return std::nullopt;
+  WindowGeometry g;
+  const auto num = [&](const char* k) -> std::optional<double> {
+    auto it = j.find(k);
+    if (it == j.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+  };
+  auto x = num("x");
+  auto y = num("y");
+  auto w = num("width");
+  auto h = num("height");
+  if (!x || !y || !w || !h || !(*w > 0) || !(*h > 0) || *w > 1e6 || *h > 1e6) return std::nullopt;
+  if (*x < -1e6 || *x > 1e6 || *y < -1e6 || *y > 1e6) return std::nullopt;
+  g.position = {static_cast<int32_t>(*x), static_cast<int32_t>(*y)};
+  g.width = *w;
+  g.height = *h;
+  g.maximized = j.value("maximized", false);
+  g.fullscreen = j.value("fullscreen", false);
+  return g;
+}
+
+}  // namespace
+
+Result<void> WindowStateComponent::init(App& app) {
+  file_ = app.paths().roaming_data / filename_;
+  std::ifstream in(file_);
+  if (!in) return {};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const Json doc = Json::parse(ss.str(), nullptr, false);
+  if (!doc.is_object()) return {};  // a damaged file only loses the remembered places
+  for (const auto& [label, state] : doc.items()) {
+    if (auto g = from_json(state)) states_[label] = *g;
+  }
+  return {};
+}
+
+void WindowStateComponent::on_window_created(App& /*app*/, NativeWindow& window) {
+  auto it = states_.find(window.label());
+  if (it != states_.end()) window.apply_geometry(it->second);
+}
+
+void WindowStateComponent::capture(NativeWindow& window) {
+  states_[window.label()] = window.geometry();
+}
+
+void WindowStateComponent::on_window_event(App& app, NativeWindow& window, WindowEvent event) {
+  if (event == WindowEvent::Moved || event == WindowEvent::Resized ||
+      event == WindowEvent::Hidden || event == WindowEvent::Destroyed) {
+    if (event == WindowEvent::Destroyed) {
+      (void)save(app);  // the window can no longer be asked; its last state stands
+    } else {
+      capture(window);
+      schedule_save(app);
+    }
+  }
+}
+
+void WindowStateComponent::schedule_save(App& app) {
+  if (save_pending_) return;
+  save_pending_ = true;
+  app.platform().post_delayed(kSaveDelayMs, [this, &app] {
+    save_pending_ = false;
+    if (auto r = save(app); !r) log_err("Failed to save the window state: " + r.error());
+  });
+}
+
+Result<void> WindowStateComponent::save(App& app) {
+  for (auto* w : app.windows()) {
+    if (w->is_visible()) capture(*w);
+  }
+  Json doc = Json::object();
+  for (const auto& [label, g] : states_) doc[label] = to_json(g);
+  return write_file_atomic(file_, doc.dump(2));
+}
+
+void WindowStateComponent::on_exit(App& app) { (void)save(app); }
+
+bool WindowStateComponent::handle(std::string_view op, Invoke& call) {
+  if (op == "filename") return call.reply.resolve(filename_), true;
+  if (op == "save_window_state") {
+    auto r = save(*call.app);
+    if (r) {
+      call.reply.resolve(nullptr);
+    } else {
+      call.reply.reject(r.error());
+    }
+    return true;
+  }
+  if (op == "restore_state") {
+    auto label = arg_text(call, "label");
+    if (!label) return call.reply.reject(label.error()), true;
+    NativeWindow* w = call.app->get_window(*label);
+    auto it = states_.find(*label);
+    if (w != nullptr && it != states_.end()) w->apply_geometry(it->second);
+    call.reply.resolve(nullptr);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace shell

@@ -1,0 +1,233 @@
+#include "shell/app.hpp"
+
+#include <algorithm>
+
+#include "glob.hpp"
+#include "shell/components/core_plugins.hpp"
+#include "shell/log.hpp"
+
+namespace shell {
+
+Result<void> Component::init(App& /*app*/) { return {}; }
+void Component::on_window_created(App& /*app*/, NativeWindow& /*window*/) {}
+void Component::on_window_event(App& /*app*/, NativeWindow& /*window*/, WindowEvent /*event*/) {}
+void Component::on_exit(App& /*app*/) {}
+std::vector<std::string> Component::init_scripts() const { return {}; }
+bool Component::handle(std::string_view /*op*/, Invoke& /*call*/) { return false; }
+
+App::App(Context context, std::unique_ptr<Platform> platform, std::vector<std::string> args,
+         Paths paths)
+    : context_(std::move(context)),
+      platform_(std::move(platform)),
+      args_(std::move(args)),
+      paths_(std::move(paths)) {}
+
+App::~App() {
+  // Windows go before the components that watch them.
+  windows_.clear();
+  components_.clear();
+}
+
+int App::run() {
+  const int code = platform_->run([this] {
+    if (auto r = create_windows(); !r) {
+      log_err("failed to create the windows: " + r.error());
+      exit(1);
+      return;
+    }
+    if (setup_) {
+      if (auto r = setup_(*this); !r) {
+        log_err("failed to setup app: " + r.error());
+        exit(1);
+      }
+    }
+  });
+  if (!exiting_) {
+    for (auto& c : components_) c->on_exit(*this);
+  }
+  return code;
+}
+
+void App::exit(int code) {
+  if (!exiting_) {
+    exiting_ = true;
+    for (auto& c : components_) c->on_exit(*this);
+  }
+  platform_->quit(code);
+}
+
+Result<void> App::create_windows() {
+  for (const auto& wc : context_.config.windows) {
+    if (!wc.create) continue;
+    auto w = platform_->create_window(wc, context_.config, *this);
+    if (!w) return err("window " + wc.label + " could not be created");
+    windows_.push_back(std::move(w));
+    for (auto& c : components_) c->on_window_created(*this, *windows_.back());
+  }
+  return {};
+}
+
+NativeWindow* App::get_window(std::string_view label) const {
+  for (const auto& w : windows_) {
+    if (w->label() == label) return w.get();
+  }
+  return nullptr;
+}
+
+std::vector<NativeWindow*> App::windows() const {
+  std::vector<NativeWindow*> out;
+  out.reserve(windows_.size());
+  for (const auto& w : windows_) out.push_back(w.get());
+  return out;
+}
+
+void App::listen(const std::string& label, const std::string& event) {
+  auto& events = listeners_[label];
+  if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
+}
+
+void App::unlisten(const std::string& label, const std::string& event) {
+  auto& events = listeners_[label];
+  events.erase(std::remove(events.begin(), events.end(), event), events.end());
+}
+
+void App::emit(const std::string& event, const Json& payload) {
+  const std::string text = payload.dump();
+  for (const auto& w : windows_) {
+    const auto& events = listeners_[w->label()];
+    if (std::find(events.begin(), events.end(), event) != events.end()) {
+      w->deliver_event(event, text);
+    }
+  }
+}
+
+void App::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+  NativeWindow* w = get_window(label);
+  if (w == nullptr) return;
+  const auto& events = listeners_[label];
+  if (std::find(events.begin(), events.end(), event) != events.end()) {
+    w->deliver_event(event, payload.dump());
+  }
+}
+
+void App::dispatch(NativeWindow* window, const std::string& label, BridgeMessage message) {
+  Invoke call;
+  call.cmd = std::move(message.cmd);
+  call.args = message.args.is_null() ? Json::object() : std::move(message.args);
+  call.app = this;
+  call.window = window;
+  call.window_label = label;
+  call.reply = Responder(call.cmd, std::move(message.reply));
+
+  constexpr std::string_view kPlugin = "plugin:";
+  if (call.cmd.compare(0, kPlugin.size(), kPlugin) == 0) {
+    const std::string key = call.cmd.substr(kPlugin.size());
+    call.grants = context_.config.acl.match(key, label, label, message.local_origin);
+    if (call.grants.empty()) {
+      call.reply.reject(not_allowed_text(call.cmd));
+      return;
+    }
+    const auto bar = key.find('|');
+    const std::string name = key.substr(0, bar);
+    const std::string op = bar == std::string::npos ? std::string() : key.substr(bar + 1);
+    for (auto& c : components_) {
+      if (c->name() == name) {
+        if (c->handle(op, call)) return;
+        break;
+      }
+    }
+    call.reply.reject(not_found_text(call.cmd));
+    return;
+  }
+  if (!message.local_origin) {
+    // The program's own commands answer only its own pages.
+    call.reply.reject(not_allowed_text(call.cmd));
+    return;
+  }
+  if (invoke_handler_ && invoke_handler_(call)) return;
+  call.reply.reject(not_found_text(call.cmd));
+}
+
+void App::on_message(NativeWindow& window, BridgeMessage message) {
+  dispatch(&window, window.label(), std::move(message));
+}
+
+void App::on_window_event(NativeWindow& window, WindowEvent event) {
+  for (auto& c : components_) c->on_window_event(*this, window, event);
+  if (event == WindowEvent::Destroyed) {
+    // The native window is gone; lookups must not find it any more. The
+    // object itself is released on the next loop turn, outside its own
+    // callback.
+    auto it = std::find_if(windows_.begin(), windows_.end(),
+                           [&](const auto& w) { return w.get() == &window; });
+    if (it != windows_.end()) {
+      std::shared_ptr<NativeWindow> dead(std::move(*it));
+      windows_.erase(it);
+      listeners_.erase(dead->label());
+      platform_->post([dead] {});
+    }
+  }
+}
+
+Result<ServedAsset> App::serve_page(std::string_view path) {
+  auto r = context_.assets.serve(path);
+  if (r && r->fallback) {
+    log_err("Asset not found: " + std::string(path) + " (serving the entry document)");
+  }
+  return r;
+}
+
+std::vector<std::string> App::init_scripts(const std::string& label) {
+  std::vector<std::string> out;
+  out.push_back("window.__LMX_WINDOW_LABEL__ = " + Json(label).dump() + ";");
+  for (const auto& c : components_) {
+    for (auto& s : c->init_scripts()) out.push_back(std::move(s));
+  }
+  return out;
+}
+
+bool App::local_file_allowed(const std::string& path) {
+  const auto& sec = context_.config.security;
+  if (!sec.asset_protocol_enabled) return false;
+  return std::any_of(sec.asset_scope.begin(), sec.asset_scope.end(),
+                     [&](const std::string& p) { return path_matches(p, path); });
+}
+
+Builder& Builder::plugin(std::unique_ptr<Component> component) {
+  components_.push_back(std::move(component));
+  return *this;
+}
+
+Builder& Builder::invoke_handler(InvokeHandler handler) {
+  invoke_handler_ = std::move(handler);
+  return *this;
+}
+
+Builder& Builder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+Result<std::unique_ptr<App>> Builder::build(Context context, std::unique_ptr<Platform> platform,
+                                            std::vector<std::string> args, Paths paths) {
+  auto app = std::make_unique<App>(std::move(context), std::move(platform), std::move(args),
+                                   std::move(paths));
+  app->invoke_handler_ = std::move(invoke_handler_);
+  app->setup_ = std::move(setup_);
+  // The shell's own components (events, window operations) come first;
+  // the registered ones are initialised in registration order after them.
+  std::vector<std::unique_ptr<Component>> all;
+  all.push_back(std::make_unique<EventComponent>());
+  all.push_back(std::make_unique<WindowComponent>());
+  for (auto& c : components_) all.push_back(std::move(c));
+  for (auto& c : all) {
+    app->components_.push_back(std::move(c));
+    if (auto r = app->components_.back()->init(*app); !r) {
+      return err(std::string(app->components_.back()->name()) + ": " + r.error());
+    }
+  }
+  components_.clear();
+  return app;
+}
+
+}  // namespace shell

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/platform.hpp"
+
+namespace shell::gtk {
+
+class GtkPlatform;
+
+// Runs `fn` on the main loop (from any thread); never synchronously.
+void post_to_main(std::function<void()> fn);
+bool on_main_thread();
+
+class GtkNativeWindow final : public NativeWindow {
+ public:
+  GtkNativeWindow(GtkPlatform& platform, const WindowConfig& config, const AppConfig& app,
+                  WindowHost& host);
+  ~GtkNativeWindow() override;
+  GtkNativeWindow(const GtkNativeWindow&) = delete;
+  GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;
+
+  [[nodiscard]] const std::string& label() const override { return label_; }
+  [[nodiscard]] std::string title() const override;
+  void show() override;
+  void hide() override;
+  void minimize() override;
+  void unminimize() override;
+  void maximize() override;
+  void unmaximize() override;
+  void close() override;
+  void set_focus() override;
+  void center() override;
+  Result<void> start_dragging() override;
+  [[nodiscard]] bool is_visible() const override;
+  [[nodiscard]] bool is_minimized() const override { return minimized_; }
+  [[nodiscard]] bool is_maximized() const override { return maximized_; }
+  [[nodiscard]] bool is_fullscreen() const override { return fullscreen_; }
+  [[nodiscard]] bool is_focused() const override;
+  [[nodiscard]] bool is_decorated() const override;
+  [[nodiscard]] bool is_always_on_top() const override { return above_; }
+  [[nodiscard]] bool is_resizable() const override;
+  Result<void> set_decorations(bool on) override;
+  Result<void> set_always_on_top(bool on) override;
+  Result<void> set_skip_taskbar(bool on) override;
+  Result<void> set_ignore_cursor_events(bool on) override;
+  Result<void> set_size(double width, double height) override;
+  Result<void> set_position(Point position) override;
+  [[nodiscard]] Result<Size> inner_size() const override;
+  [[nodiscard]] Result<Size> outer_size() const override;
+  [[nodiscard]] Result<Point> inner_position() const override;
+  [[nodiscard]] Result<Point> outer_position() const override;
+  [[nodiscard]] double scale_factor() const override;
+  [[nodiscard]] std::optional<Monitor> current_monitor() const override;
+  [[nodiscard]] WindowGeometry geometry() const override;
+  void apply_geometry(const WindowGeometry& g) override;
+  void deliver_event(const std::string& name, const std::string& payload_json) override;
+
+  [[nodiscard]] WebKitWebView* web_view() const { return view_; }
+  [[nodiscard]] GtkWindow* gtk_window() const { return window_; }
+
+ private:
+  static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean on_button_release(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+  static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+  static void on_destroy(GtkWidget* widget, gpointer self);
+  static void on_map_changed(GtkWidget* widget, gpointer self);
+  static gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+
+  void emit(WindowEvent e);
+
+  GtkPlatform& platform_;
+  WindowHost& host_;
+  std::string label_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  bool minimized_ = false;
+  bool maximized_ = false;
+  bool fullscreen_ = false;
+  bool above_ = false;
+  bool focused_ = false;
+  bool button_down_ = false;
+  GdkEventButton last_press_{};
+  Point last_position_{};
+  Size last_size_{};
+};
+
+class GtkDialogs final : public Dialogs {
+ public:
+  void message(NativeWindow* parent, const MessageDialogOptions& options,
+               std::function<void(bool ok)> done) override;
+  void open(NativeWindow* parent, const FileDialogOptions& options,
+            std::function<void(std::optional<std::vector<std::string>>)> done) override;
+  void save(NativeWindow* parent, const FileDialogOptions& options,
+            std::function<void(std::optional<std::string>)> done) override;
+};
+
+class GtkPlatform final : public Platform {
+ public:
+  explicit GtkPlatform(const PlatformOptions& options);
+  ~GtkPlatform() override;
+
+  std::unique_ptr<NativeWindow> create_window(const WindowConfig& config, const AppConfig& app,
+                                              WindowHost& host) override;
+  int run(std::function<void()> on_ready) override;
+  void quit(int code) override;
+  void post(std::function<void()> fn) override;
+  void post_delayed(unsigned ms, std::function<void()> fn) override;
+  std::vector<Monitor> monitors() override;
+  std::optional<Monitor> primary_monitor() override;
+  std::optional<Point> cursor_position() override;
+  Dialogs& dialogs() override { return dialogs_; }
+
+  [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
+  [[nodiscard]] WindowHost* host() const { return host_; }
+  [[nodiscard]] bool automation() const { return options_.automation; }
+  void register_window(GtkNativeWindow* w);
+  void unregister_window(GtkNativeWindow* w);
+  [[nodiscard]] GtkNativeWindow* automation_window() const;
+
+ private:
+  void setup_context();
+
+  PlatformOptions options_;
+  WebKitWebContext* context_ = nullptr;
+  WindowHost* host_ = nullptr;
+  GtkDialogs dialogs_;
+  std::vector<GtkNativeWindow*> windows_;
+  GtkNativeWindow* automation_target_ = nullptr;  // the first window, driven by WebDriver
+  int exit_code_ = 0;
+  bool running_ = false;
+  bool quit_requested_ = false;
+};
+
+// Page and local-file schemes.
+void register_schemes(WebKitWebContext* context, GtkPlatform& platform);
+inline constexpr const char* kPageScheme = "lmx";
+inline constexpr const char* kFileScheme = "lmx-asset";
+inline constexpr const char* kPageOrigin = "lmx://app";
+
+Monitor to_monitor(GdkMonitor* m);
+
+}  // namespace shell::gtk

@@ -1,0 +1,499 @@
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "internal.hpp"
+#include "shell/log.hpp"
+
+namespace shell::gtk {
+namespace {
+
+// X11 carries window coordinates and sizes as 16-bit values.
+constexpr double kMaxExtent = 32767;
+
+std::string page_url(const std::string& path) {
+  std::string p = path.empty() ? "/index.html" : path;
+  if (p.front() != '/') p.insert(p.begin(), '/');
+  return std::string(kPageOrigin) + p;
+}
+
+bool is_our_page(const char* uri) {
+  if (uri == nullptr) return false;
+  const std::string u(uri);
+  const std::string origin = std::string(kPageOrigin) + "/";
+  return u.compare(0, origin.size(), origin) == 0;
+}
+
+int32_t clamp_coord(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, -static_cast<int64_t>(kMaxExtent) - 1,
+                                                  static_cast<int64_t>(kMaxExtent)));
+}
+
+}  // namespace
+
+GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& config,
+                                 const AppConfig& app, WindowHost& host)
+    : platform_(platform), host_(host), label_(config.label) {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  g_object_ref_sink(window_);
+  gtk_window_set_title(window_, config.title.c_str());
+  gtk_window_set_default_size(window_, static_cast<int>(std::lround(config.width)),
+                              static_cast<int>(std::lround(config.height)));
+  gtk_window_set_decorated(window_, config.decorations ? TRUE : FALSE);
+  gtk_window_set_resizable(window_, config.resizable ? TRUE : FALSE);
+  gtk_window_set_keep_above(window_, config.always_on_top ? TRUE : FALSE);
+  above_ = config.always_on_top;
+  gtk_window_set_skip_taskbar_hint(window_, config.skip_taskbar ? TRUE : FALSE);
+  gtk_window_set_skip_pager_hint(window_, config.skip_taskbar ? TRUE : FALSE);
+  gtk_window_set_focus_on_map(window_, config.focus ? TRUE : FALSE);
+  gtk_window_set_accept_focus(window_, config.focusable ? TRUE : FALSE);
+  gtk_window_set_role(window_, config.label.c_str());
+  // A window's drop shadow belongs to the window manager on X11; the
+  // declared shadow has no separate switch here. Whether a window may be
+  // minimized, maximized or closed is the window manager's too: every
+  // declared window allows all three, which is the default.
+  if (!app.window_icon_png.empty()) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (loader != nullptr) {
+      if (gdk_pixbuf_loader_write(loader, app.window_icon_png.data(), app.window_icon_png.size(),
+                                  nullptr) != FALSE &&
+          gdk_pixbuf_loader_close(loader, nullptr) != FALSE) {
+        if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) {
+          gtk_window_set_icon(window_, icon);
+        }
+      }
+      g_object_unref(loader);
+    }
+  }
+  if (config.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) {
+      gtk_widget_set_visual(GTK_WIDGET(window_), rgba);
+    }
+    gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+  }
+
+  content_ = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, "lmx", nullptr);
+  g_signal_connect(content_, "script-message-with-reply-received::lmx",
+                   G_CALLBACK(on_script_message), this);
+  for (const auto& src : host_.init_scripts(label_)) {
+    WebKitUserScript* s = webkit_user_script_new(
+        src.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, s);
+    webkit_user_script_unref(s);
+  }
+
+  const bool automated = platform_.automation() && platform_.automation_window() == nullptr;
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                       platform_.web_context(), "user-content-manager", content_,
+                                       "is-controlled-by-automation", automated ? TRUE : FALSE,
+                                       nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+  webkit_settings_set_enable_smooth_scrolling(settings, TRUE);
+  webkit_settings_set_enable_webaudio(settings, TRUE);
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (config.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "map", G_CALLBACK(on_map_changed), this);
+  g_signal_connect(window_, "unmap", G_CALLBACK(on_map_changed), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_change), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
+
+  gtk_widget_realize(GTK_WIDGET(window_));
+  if (config.center) center();
+  if (config.maximized) gtk_window_maximize(window_);
+  if (config.fullscreen) gtk_window_fullscreen(window_);
+  platform_.register_window(this);
+  webkit_web_view_load_uri(view_, page_url(config.url).c_str());
+  if (config.visible) show();
+}
+
+GtkNativeWindow::~GtkNativeWindow() {
+  platform_.unregister_window(this);
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+    g_object_unref(window_);
+  }
+  if (content_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(content_, this);
+    g_object_unref(content_);
+  }
+}
+
+void GtkNativeWindow::emit(WindowEvent e) { host_.on_window_event(*this, e); }
+
+std::string GtkNativeWindow::title() const {
+  if (window_ == nullptr) return {};
+  const char* t = gtk_window_get_title(window_);
+  return t != nullptr ? t : "";
+}
+
+void GtkNativeWindow::show() {
+  if (window_ != nullptr) gtk_widget_show(GTK_WIDGET(window_));
+}
+void GtkNativeWindow::hide() {
+  if (window_ != nullptr) gtk_widget_hide(GTK_WIDGET(window_));
+}
+void GtkNativeWindow::minimize() {
+  if (window_ != nullptr) gtk_window_iconify(window_);
+}
+void GtkNativeWindow::unminimize() {
+  if (window_ != nullptr) gtk_window_deiconify(window_);
+}
+void GtkNativeWindow::maximize() {
+  if (window_ != nullptr) gtk_window_maximize(window_);
+}
+void GtkNativeWindow::unmaximize() {
+  if (window_ != nullptr) gtk_window_unmaximize(window_);
+}
+void GtkNativeWindow::close() {
+  if (window_ != nullptr) gtk_window_close(window_);
+}
+
+void GtkNativeWindow::set_focus() {
+  if (window_ == nullptr) return;
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+  guint32 ts = GDK_CURRENT_TIME;
+  if (gw != nullptr && GDK_IS_X11_WINDOW(gw)) ts = gdk_x11_get_server_time(gw);
+  gtk_window_present_with_time(window_, ts);
+}
+
+void GtkNativeWindow::center() {
+  if (window_ == nullptr) return;
+  GdkDisplay* d = gdk_display_get_default();
+  GdkMonitor* m = gdk_display_get_primary_monitor(d);
+  if (m == nullptr && gdk_display_get_n_monitors(d) > 0) m = gdk_display_get_monitor(d, 0);
+  if (m == nullptr) return;
+  GdkRectangle r{};
+  gdk_monitor_get_geometry(m, &r);
+  int w = 0;
+  int h = 0;
+  gtk_window_get_size(window_, &w, &h);
+  gtk_window_move(window_, r.x + (r.width - w) / 2, r.y + (r.height - h) / 2);
+}
+
+Result<void> GtkNativeWindow::start_dragging() {
+  if (window_ == nullptr) return err("the window is gone");
+  if (!button_down_) return err("no mouse button is held on the window");
+  gtk_window_begin_move_drag(window_, static_cast<int>(last_press_.button),
+                             static_cast<int>(last_press_.x_root),
+                             static_cast<int>(last_press_.y_root), last_press_.time);
+  button_down_ = false;
+  return {};
+}
+
+bool GtkNativeWindow::is_visible() const {
+  return window_ != nullptr && gtk_widget_get_visible(GTK_WIDGET(window_)) != FALSE;
+}
+bool GtkNativeWindow::is_focused() const {
+  return window_ != nullptr && gtk_window_is_active(window_) != FALSE;
+}
+bool GtkNativeWindow::is_decorated() const {
+  return window_ != nullptr && gtk_window_get_decorated(window_) != FALSE;
+}
+bool GtkNativeWindow::is_resizable() const {
+  return window_ != nullptr && gtk_window_get_resizable(window_) != FALSE;
+}
+
+Result<void> GtkNativeWindow::set_decorations(bool on) {
+  if (window_ == nullptr) return err("the window is gone");
+  gtk_window_set_decorated(window_, on ? TRUE : FALSE);
+  return {};
+}
+
+Result<void> GtkNativeWindow::set_always_on_top(bool on) {
+  if (window_ == nullptr) return err("the window is gone");
+  gtk_window_set_keep_above(window_, on ? TRUE : FALSE);
+  above_ = on;
+  return {};
+}
+
+Result<void> GtkNativeWindow::set_skip_taskbar(bool on) {
+  if (window_ == nullptr) return err("the window is gone");
+  gtk_window_set_skip_taskbar_hint(window_, on ? TRUE : FALSE);
+  gtk_window_set_skip_pager_hint(window_, on ? TRUE : FALSE);
+  return {};
+}
+
+Result<void> GtkNativeWindow::set_ignore_cursor_events(bool on) {
+  if (window_ == nullptr) return err("the window is gone");
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gw == nullptr) return err("the window is not realized");
+  if (on) {
+    cairo_region_t* empty = cairo_region_create();
+    gdk_window_input_shape_combine_region(gw, empty, 0, 0);
+    cairo_region_destroy(empty);
+  } else {
+    gdk_window_input_shape_combine_region(gw, nullptr, 0, 0);
+  }
+  return {};
+}
+
+Result<void> GtkNativeWindow::set_size(double width, double height) {
+  if (window_ == nullptr) return err("the window is gone");
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
+    return err("invalid window size " + std::to_string(width) + " x " + std::to_string(height));
+  }
+  const int w = static_cast<int>(std::clamp(std::lround(width), 1L, static_cast<long>(kMaxExtent)));
+  const int h = static_cast<int>(std::clamp(std::lround(height), 1L, static_cast<long>(kMaxExtent)));
+  gtk_window_resize(window_, w, h);
+  return {};
+}
+
+Result<void> GtkNativeWindow::set_position(Point position) {
+  if (window_ == nullptr) return err("the window is gone");
+  const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+  gtk_window_move(window_, clamp_coord(position.x / scale), clamp_coord(position.y / scale));
+  return {};
+}
+
+Result<Size> GtkNativeWindow::inner_size() const {
+  if (window_ == nullptr) return err("the window is gone");
+  int w = 0;
+  int h = 0;
+  gtk_window_get_size(window_, &w, &h);
+  const int s = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+  return Size{static_cast<uint32_t>(std::max(0, w * s)), static_cast<uint32_t>(std::max(0, h * s))};
+}
+
+Result<Size> GtkNativeWindow::outer_size() const {
+  if (window_ == nullptr) return err("the window is gone");
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gw == nullptr || !is_visible()) return inner_size();
+  GdkRectangle r{};
+  gdk_window_get_frame_extents(gw, &r);
+  const int s = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+  return Size{static_cast<uint32_t>(std::max(0, r.width * s)),
+              static_cast<uint32_t>(std::max(0, r.height * s))};
+}
+
+Result<Point> GtkNativeWindow::inner_position() const {
+  if (window_ == nullptr) return err("the window is gone");
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gw == nullptr) return outer_position();
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(gw, &x, &y);
+  const int s = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+  return Point{x * s, y * s};
+}
+
+Result<Point> GtkNativeWindow::outer_position() const {
+  if (window_ == nullptr) return err("the window is gone");
+  int x = 0;
+  int y = 0;
+  gtk_window_get_position(window_, &x, &y);
+  const int s = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+  return Point{x * s, y * s};
+}
+
+double GtkNativeWindow::scale_factor() const {
+  if (window_ == nullptr) return 1.0;
+  return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+}
+
+std::optional<Monitor> GtkNativeWindow::current_monitor() const {
+  if (window_ == nullptr) return std::nullopt;
+  GdkDisplay* d = gdk_display_get_default();
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+  GdkMonitor* m = gw != nullptr ? gdk_display_get_monitor_at_window(d, gw) : nullptr;
+  if (m == nullptr) return std::nullopt;
+  return to_monitor(m);
+}
+
+WindowGeometry GtkNativeWindow::geometry() const {
+  WindowGeometry g;
+  if (window_ == nullptr) return g;
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  gtk_window_get_position(window_, &x, &y);
+  gtk_window_get_size(window_, &w, &h);
+  const int s = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+  g.position = {x * s, y * s};
+  g.width = w;
+  g.height = h;
+  g.maximized = maximized_;
+  g.fullscreen = fullscreen_;
+  return g;
+}
+
+void GtkNativeWindow::apply_geometry(const WindowGeometry& g) {
+  if (window_ == nullptr) return;
+  (void)set_size(g.width, g.height);
+  (void)set_position(g.position);
+  if (g.maximized) gtk_window_maximize(window_);
+  if (g.fullscreen) gtk_window_fullscreen(window_);
+}
+
+void GtkNativeWindow::deliver_event(const std::string& name, const std::string& payload_json) {
+  if (view_ == nullptr) return;
+  GVariantDict dict;
+  g_variant_dict_init(&dict, nullptr);
+  g_variant_dict_insert(&dict, "name", "s", name.c_str());
+  g_variant_dict_insert(&dict, "payload", "s", payload_json.c_str());
+  GVariant* args = g_variant_dict_end(&dict);
+  static constexpr char kBody[] =
+      "if (typeof window.__lmxEvent === 'function') window.__lmxEvent(name, payload);";
+  webkit_web_view_call_async_javascript_function(view_, kBody, -1, args, nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+}
+
+gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*/,
+                                            JSCValue* value, WebKitScriptMessageReply* reply,
+                                            gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  JSCContext* context = jsc_value_get_context(value);
+  g_object_ref(context);
+  webkit_script_message_reply_ref(reply);
+  // The reply may come later and from another thread; it is always given
+  // back on the main loop.
+  auto send = [reply, context](Json envelope) {
+    auto give = [reply, context, text = envelope.dump()] {
+      JSCValue* v = jsc_value_new_from_json(context, text.c_str());
+      webkit_script_message_reply_return_value(reply, v);
+      g_object_unref(v);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    };
+    if (on_main_thread()) {
+      give();
+    } else {
+      post_to_main(give);
+    }
+  };
+
+  BridgeMessage msg;
+  msg.reply = send;
+  msg.local_origin = is_our_page(webkit_web_view_get_uri(w->view_));
+  gchar* json = jsc_value_to_json(value, 0);
+  const Json parsed = json != nullptr ? Json::parse(json, nullptr, false) : Json();
+  g_free(json);
+  if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
+    send(Json{{"ok", false}, {"error", "invalid bridge message"}});
+    return TRUE;
+  }
+  msg.cmd = parsed["cmd"].get<std::string>();
+  msg.args = parsed.value("args", Json::object());
+  w->host_.on_message(*w, std::move(msg));
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                                           WebKitPolicyDecisionType type, gpointer /*self*/) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  // Only the program's own page may be shown; everything else is refused.
+  if (is_our_page(uri) || (uri != nullptr && std::string(uri) == "about:blank")) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::on_button_press(GtkWidget* /*widget*/, GdkEventButton* event,
+                                          gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (event->type == GDK_BUTTON_PRESS && event->button == 1) {
+    w->last_press_ = *event;
+    w->button_down_ = true;
+  }
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::on_button_release(GtkWidget* /*widget*/, GdkEventButton* event,
+                                            gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (event->button == 1) w->button_down_ = false;
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::on_configure(GtkWidget* /*widget*/, GdkEventConfigure* /*event*/,
+                                       gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  auto pos = w->outer_position();
+  auto size = w->inner_size();
+  if (pos && *pos != w->last_position_) {
+    w->last_position_ = *pos;
+    w->emit(WindowEvent::Moved);
+  }
+  if (size && *size != w->last_size_) {
+    w->last_size_ = *size;
+    w->emit(WindowEvent::Resized);
+  }
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::on_window_state(GtkWidget* /*widget*/, GdkEventWindowState* event,
+                                          gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  const auto s = event->new_window_state;
+  w->minimized_ = (s & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  w->maximized_ = (s & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  w->fullscreen_ = (s & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  if ((event->changed_mask & GDK_WINDOW_STATE_ABOVE) != 0) {
+    w->above_ = (s & GDK_WINDOW_STATE_ABOVE) != 0;
+  }
+  if ((event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0) {
+    w->emit(WindowEvent::Resized);
+  }
+  return FALSE;
+}
+
+void GtkNativeWindow::on_map_changed(GtkWidget* widget, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->emit(gtk_widget_get_mapped(widget) != FALSE ? WindowEvent::Shown : WindowEvent::Hidden);
+}
+
+gboolean GtkNativeWindow::on_focus_change(GtkWidget* /*widget*/, GdkEventFocus* event,
+                                          gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->focused_ = event->in != 0;
+  w->emit(w->focused_ ? WindowEvent::Focused : WindowEvent::Unfocused);
+  return FALSE;
+}
+
+void GtkNativeWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  // The system closed the window: nothing intercepts it. Drop our handles
+  // and tell the host, which forgets the window.
+  g_signal_handlers_disconnect_by_data(w->window_, w);
+  g_signal_handlers_disconnect_by_data(w->view_, w);
+  GtkWindow* gone = w->window_;
+  w->window_ = nullptr;
+  w->view_ = nullptr;
+  w->platform_.unregister_window(w);
+  w->emit(WindowEvent::Destroyed);
+  g_object_unref(gone);
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/config.hpp"
+#include "shell/invoke.hpp"
+#include "shell/json.hpp"
+#include "shell/paths.hpp"
+#include "shell/platform.hpp"
+#include "shell/result.hpp"
+
+namespace shell {
+
+class App;
+
+// A shell component: a plugin reached by the page as "plugin:NAME|OP",
+// and hooks into the application's life.
+class Component {
+ public:
+  virtual ~Component() = default;
+  [[nodiscard]] virtual std::string_view name() const = 0;
+  // Called while the application is built, in registration order.
+  virtual Result<void> init(App& app);
+  virtual void on_window_created(App& app, NativeWindow& window);
+  virtual void on_window_event(App& app, NativeWindow& window, WindowEvent event);
+  virtual void on_exit(App& app);
+  // Scripts run in every page before its own scripts.
+  [[nodiscard]] virtual std::vector<std::string> init_scripts() const;
+  // Runs operation `op`; false when the component has no such operation.
+  virtual bool handle(std::string_view op, Invoke& call);
+};
+
+using InvokeHandler = std::function<bool(Invoke& call)>;
+using SetupHook = std::function<Result<void>(App& app)>;
+
+class App final : public WindowHost {
+ public:
+  App(Context context, std::unique_ptr<Platform> platform, std::vector<std::string> args,
+      Paths paths);
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Runs the event loop until quit; returns the exit code.
+  int run();
+  // Ends the event loop; the process then exits with `code`.
+  void exit(int code);
+
+  [[nodiscard]] NativeWindow* get_window(std::string_view label) const;
+  [[nodiscard]] std::vector<NativeWindow*> windows() const;
+  // Sends an event to every page that listens to it.
+  void emit(const std::string& event, const Json& payload);
+  // Sends an event to the pages of one window.
+  void emit_to(const std::string& label, const std::string& event, const Json& payload);
+  void listen(const std::string& label, const std::string& event);
+  void unlisten(const std::string& label, const std::string& event);
+
+  [[nodiscard]] const AppConfig& config() const { return context_.config; }
+  [[nodiscard]] const AssetTable& assets() const { return context_.assets; }
+  [[nodiscard]] const Paths& paths() const { return paths_; }
+  [[nodiscard]] const std::vector<std::string>& args() const { return args_; }
+  [[nodiscard]] Platform& platform() { return *platform_; }
+
+  template <class C>
+  [[nodiscard]] C* component() const {
+    for (const auto& c : components_) {
+      if (auto* p = dynamic_cast<C*>(c.get())) return p;
+    }
+    return nullptr;
+  }
+
+  // The bridge: routes one page call (used by the backend and by tests).
+  void dispatch(NativeWindow* window, const std::string& label, BridgeMessage message);
+
+  // WindowHost
+  void on_message(NativeWindow& window, BridgeMessage message) override;
+  void on_window_event(NativeWindow& window, WindowEvent event) override;
+  Result<ServedAsset> serve_page(std::string_view path) override;
+  std::vector<std::string> init_scripts(const std::string& label) override;
+  bool local_file_allowed(const std::string& path) override;
+
+ private:
+  friend class Builder;
+  Result<void> create_windows();
+
+  Context context_;
+  std::unique_ptr<Platform> platform_;
+  std::vector<std::string> args_;
+  Paths paths_;
+  std::vector<std::unique_ptr<Component>> components_;
+  InvokeHandler invoke_handler_;
+  SetupHook setup_;
+  std::vector<std::unique_ptr<NativeWindow>> windows_;
+  std::map<std::string, std::vector<std::string>> listeners_;  // label -> events
+  bool exiting_ = false;
+};
+
+class Builder {
+ public:
+  Builder& plugin(std::unique_ptr<Component> component);
+  Builder& invoke_handler(InvokeHandler handler);
+  Builder& setup(SetupHook hook);
+  // Creates the application and initialises every component in
+  // registration order.
+  Result<std::unique_ptr<App>> build(Context context, std::unique_ptr<Platform> platform,
+                                     std::vector<std::string> args, Paths paths);
+
+ private:
+  std::vector<std::unique_ptr<Component>> components_;
+  InvokeHandler invoke_handler_;
+  SetupHook setup_;
+};
+
+}  // namespace shell

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "shell/app.hpp"
+
+namespace shell {
+
+// Host events for the pages: "plugin:event|listen" and friends.
+class EventComponent final : public Component {
+ public:
+  [[nodiscard]] std::string_view name() const override { return "event"; }
+  bool handle(std::string_view op, Invoke& call) override;
+};
+
+// Window operations of the pages. Each acts on the window named by the
+// `label` argument, or on the calling window.
+class WindowComponent final : public Component {
+ public:
+  [[nodiscard]] std::string_view name() const override { return "window"; }
+  bool handle(std::string_view op, Invoke& call) override;
+  // Marks page elements with data-lmx-drag-region: a primary-button press
+  // on one moves the window, a double-click toggles maximized.
+  [[nodiscard]] std::vector<std::string> init_scripts() const override;
+};
+
+// Native message, confirmation, open and save dialogs. Its start-up script
+// routes the page's alert() and confirm() to the native boxes.
+class DialogComponent final : public Component {
+ public:
+  [[nodiscard]] std::string_view name() const override { return "dialog"; }
+  bool handle(std::string_view op, Invoke& call) override;
+  [[nodiscard]] std::vector<std::string> init_scripts() const override;
+};
+
+// Remembers the size, position, maximized and full-screen state of every
+// window across runs, in one JSON file beside the store.
+class WindowStateComponent final : public Component {
+ public:
+  explicit WindowStateComponent(std::string filename = ".window-state.json")
+      : filename_(std::move(filename)) {}
+  [[nodiscard]] std::string_view name() const override { return "window-state"; }
+  Result<void> init(App& app) override;
+  void on_window_created(App& app, NativeWindow& window) override;
+  void on_window_event(App& app, NativeWindow& window, WindowEvent event) override;
+  void on_exit(App& app) override;
+  bool handle(std::string_view op, Invoke& call) override;
+
+  Result<void> save(App& app);
+
+ private:
+  void capture(NativeWindow& window);
+  void schedule_save(App& app);
+
+  std::string filename_;
+  std::filesystem::path file_;
+  std::map<std::string, WindowGeometry> states_;
+  bool save_pending_ = false;
+};
+
+}  // namespace shell

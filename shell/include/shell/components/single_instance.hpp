@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/app.hpp"
+
+namespace shell {
+
+// What a second launch hands over to the running copy.
+struct SecondLaunch {
+  std::vector<std::string> args;
+  std::string cwd;
+};
+
+// Encodes and decodes the one-line hand-over message.
+std::string encode_second_launch(const SecondLaunch& launch);
+std::optional<SecondLaunch> decode_second_launch(const std::string& line);
+
+// Keeps one running copy per user: a lock file and a Unix socket in a
+// private (0700) runtime folder. A second copy hands its arguments and
+// working folder to the running one and ends with exit code 0.
+class SingleInstanceComponent final : public Component {
+ public:
+  using Callback = std::function<void(App&, std::vector<std::string> args, std::string cwd)>;
+
+  explicit SingleInstanceComponent(Callback on_second_instance)
+      : callback_(std::move(on_second_instance)) {}
+  [[nodiscard]] std::string_view name() const override { return "single-instance"; }
+  Result<void> init(App& app) override;
+
+  // The private folder that holds the lock and the socket.
+  static Result<std::filesystem::path> runtime_dir(const std::string& identifier);
+
+ private:
+  void serve(App& app, int listen_fd);
+
+  Callback callback_;
+  int lock_fd_ = -1;
+};
+
+}  // namespace shell

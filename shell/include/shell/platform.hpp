@@ -1,0 +1,168 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/assets.hpp"
+#include "shell/config.hpp"
+#include "shell/geometry.hpp"
+#include "shell/json.hpp"
+#include "shell/result.hpp"
+
+namespace shell {
+
+// Size, place and state of a window, as the window-geometry store keeps it.
+struct WindowGeometry {
+  Point position;      // outer position, physical pixels
+  double width = 0;    // inner size, logical pixels
+  double height = 0;
+  bool maximized = false;
+  bool fullscreen = false;
+  friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
+};
+
+enum class WindowEvent { Moved, Resized, Focused, Unfocused, Shown, Hidden, Destroyed };
+
+// One top-level window carrying one web view. Main thread only.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+
+  [[nodiscard]] virtual const std::string& label() const = 0;
+  [[nodiscard]] virtual std::string title() const = 0;
+
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void minimize() = 0;
+  virtual void unminimize() = 0;
+  virtual void maximize() = 0;
+  virtual void unmaximize() = 0;
+  virtual void close() = 0;
+  virtual void set_focus() = 0;
+  virtual void center() = 0;
+  virtual Result<void> start_dragging() = 0;
+
+  [[nodiscard]] virtual bool is_visible() const = 0;
+  [[nodiscard]] virtual bool is_minimized() const = 0;
+  [[nodiscard]] virtual bool is_maximized() const = 0;
+  [[nodiscard]] virtual bool is_fullscreen() const = 0;
+  [[nodiscard]] virtual bool is_focused() const = 0;
+  [[nodiscard]] virtual bool is_decorated() const = 0;
+  [[nodiscard]] virtual bool is_always_on_top() const = 0;
+  [[nodiscard]] virtual bool is_resizable() const = 0;
+
+  virtual Result<void> set_decorations(bool on) = 0;
+  virtual Result<void> set_always_on_top(bool on) = 0;
+  virtual Result<void> set_skip_taskbar(bool on) = 0;
+  virtual Result<void> set_ignore_cursor_events(bool on) = 0;
+  // Logical pixels, scaled with the window's scale factor.
+  virtual Result<void> set_size(double width, double height) = 0;
+  // Outer position in physical pixels.
+  virtual Result<void> set_position(Point position) = 0;
+
+  [[nodiscard]] virtual Result<Size> inner_size() const = 0;  // physical
+  [[nodiscard]] virtual Result<Size> outer_size() const = 0;
+  [[nodiscard]] virtual Result<Point> inner_position() const = 0;
+  [[nodiscard]] virtual Result<Point> outer_position() const = 0;
+  [[nodiscard]] virtual double scale_factor() const = 0;
+  [[nodiscard]] virtual std::optional<Monitor> current_monitor() const = 0;
+
+  [[nodiscard]] virtual WindowGeometry geometry() const = 0;
+  virtual void apply_geometry(const WindowGeometry& g) = 0;
+
+  // Hands a host event to the page: the page's event function is called
+  // with the name and the payload's JSON text as arguments.
+  virtual void deliver_event(const std::string& name, const std::string& payload_json) = 0;
+};
+
+// A call of the page through the bridge.
+struct BridgeMessage {
+  std::string cmd;
+  Json args;
+  bool local_origin = false;  // sent by a page the program served itself
+  std::function<void(Json envelope)> reply;
+};
+
+// What the core gives a native window: its messages, page requests and
+// events go here.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void on_message(NativeWindow& window, BridgeMessage message) = 0;
+  virtual void on_window_event(NativeWindow& window, WindowEvent event) = 0;
+  [[nodiscard]] virtual Result<ServedAsset> serve_page(std::string_view path) = 0;
+  [[nodiscard]] virtual std::vector<std::string> init_scripts(const std::string& label) = 0;
+  [[nodiscard]] virtual bool local_file_allowed(const std::string& path) = 0;
+};
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
+struct MessageDialogOptions {
+  enum class Kind { Info, Warning, Error };
+  enum class Buttons { Ok, OkCancel };
+  std::string title;
+  std::string message;
+  Kind kind = Kind::Info;
+  Buttons buttons = Buttons::Ok;
+};
+
+struct FileDialogOptions {
+  std::string title;
+  std::vector<FileFilter> filters;
+  std::string default_path;
+  bool multiple = false;
+  bool directory = false;
+};
+
+// Native dialogs. Non-blocking: the answer comes later on the main loop.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual void message(NativeWindow* parent, const MessageDialogOptions& options,
+                       std::function<void(bool ok)> done) = 0;
+  virtual void open(NativeWindow* parent, const FileDialogOptions& options,
+                    std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
+  virtual void save(NativeWindow* parent, const FileDialogOptions& options,
+                    std::function<void(std::optional<std::string>)> done) = 0;
+};
+
+struct PlatformOptions {
+  std::string identifier;
+  std::string local_data_dir;  // web view data and cache go below it
+  bool automation = false;     // let a WebDriver session drive the main web view
+};
+
+// The desktop backend: event loop, windows with web views, monitors,
+// cursor and dialogs.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual std::unique_ptr<NativeWindow> create_window(const WindowConfig& config,
+                                                      const AppConfig& app,
+                                                      WindowHost& host) = 0;
+  // Runs the event loop on the calling thread; `on_ready` runs once the
+  // loop is running. Returns the exit code given to quit().
+  virtual int run(std::function<void()> on_ready) = 0;
+  virtual void quit(int code) = 0;
+  // Thread-safe: runs `fn` on the main loop.
+  virtual void post(std::function<void()> fn) = 0;
+  // Main thread: runs `fn` on the main loop after `ms` milliseconds.
+  virtual void post_delayed(unsigned ms, std::function<void()> fn) = 0;
+
+  virtual std::vector<Monitor> monitors() = 0;
+  virtual std::optional<Monitor> primary_monitor() = 0;
+  virtual std::optional<Point> cursor_position() = 0;
+  virtual Dialogs& dialogs() = 0;
+};
+
+// Defined by the backend linked into the program.
+std::unique_ptr<Platform> make_platform(const PlatformOptions& options);
+
+}  // namespace shell

@@ -1,0 +1,100 @@
+#include "lib/run.hpp"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/context.hpp"
+#include "lib/dispatcher.hpp"
+#include "lib/embedded.hpp"
+#include "lib/setup.hpp"
+#include "shell/app.hpp"
+#include "shell/components/core_plugins.hpp"
+#include "shell/components/single_instance.hpp"
+#include "shell/components/store.hpp"
+#include "shell/log.hpp"
+
+namespace lmx {
+namespace {
+
+constexpr size_t kConfigStack = 8 * 1024 * 1024;
+constexpr int kFailureExit = 101;
+
+struct ConfigJob {
+  std::optional<shell::Result<shell::Context>> result;
+};
+
+void* build_config(void* data) {
+  auto* job = static_cast<ConfigJob*>(data);
+  job->result.emplace(build_context(shell::AssetTable(embedded_page())));
+  return nullptr;
+}
+
+// Builds the configuration on its own thread with an 8 MiB stack and waits
+// for it.
+shell::Result<shell::Context> configuration() {
+  ConfigJob job;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kConfigStack);
+  pthread_t thread{};
+  const int rc = pthread_create(&thread, &attr, build_config, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    shell::log_err(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+    std::exit(kFailureExit);
+  }
+  pthread_setname_np(thread, "lmx-config");
+  pthread_join(thread, nullptr);
+  return std::move(*job.result);
+}
+
+bool has_arg(const std::vector<std::string>& args, const std::string& a) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == a) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  shell::set_log_prefix("[LMX] ");
+  std::vector<std::string> args(argv, argv + argc);
+
+  shell::Builder builder;
+  builder.plugin(std::make_unique<shell::WindowStateComponent>());
+  builder.plugin(std::make_unique<shell::DialogComponent>());
+  builder.plugin(std::make_unique<shell::StoreComponent>());
+  builder.plugin(std::make_unique<shell::SingleInstanceComponent>(on_second_instance));
+  builder.invoke_handler(invoke_handler);
+  builder.setup(setup_app);
+
+  auto context = configuration();
+  if (!context) {
+    shell::log_err("the generated configuration failed during its creation: " + context.error());
+    return kFailureExit;
+  }
+  auto paths = shell::resolve_paths(context->config.identifier);
+  if (!paths) {
+    shell::log_err("error while running the application: " + paths.error());
+    return kFailureExit;
+  }
+  shell::PlatformOptions options;
+  options.identifier = context->config.identifier;
+  options.local_data_dir = paths->local_data.string();
+  // A WebDriver session may drive the main web view only when asked for.
+  options.automation = has_arg(args, "--automation");
+  auto app = builder.build(std::move(*context), shell::make_platform(options), args, *paths);
+  if (!app) {
+    shell::log_err("error while running the application: " + app.error());
+    return kFailureExit;
+  }
+  return (*app)->run();
+}
+
+}  // namespace lmx

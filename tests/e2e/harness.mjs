@@ -1,0 +1,200 @@
+// Runs the real program under a private Xvfb display with openbox, with
+// fresh HOME and XDG folders, driven through WebKitWebDriver.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import net from "node:net";
+import { WebDriver, Capabilities } from "selenium-webdriver";
+import { HttpClient, Executor } from "selenium-webdriver/http/index.js";
+
+export const BIN = process.env.LMX_BIN ?? new URL("../../build/lmx", import.meta.url).pathname;
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function waitFor(fn, { timeout = 15000, interval = 100, what = "condition" } = {}) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await fn();
+      if (last) return last;
+    } catch (e) {
+      last = e;
+    }
+    await sleep(interval);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = net.createServer();
+    srv.listen(0, "127.0.0.1", () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+    srv.on("error", reject);
+  });
+}
+
+async function startDisplay() {
+  const xvfb = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+  );
+  const num = await new Promise((resolve, reject) => {
+    let buf = "";
+    xvfb.stdio[3].on("data", (d) => {
+      buf += d.toString();
+      if (buf.includes("\n")) resolve(buf.trim());
+    });
+    xvfb.on("exit", (c) => reject(new Error(`Xvfb exited with ${c}`)));
+  });
+  const display = `:${num}`;
+  const wm = spawn("openbox", [], { env: { ...process.env, DISPLAY: display }, stdio: "ignore" });
+  await sleep(300);
+  return { display, procs: [wm, xvfb] };
+}
+
+// One test's world: display, folders, a WebKitWebDriver and helpers.
+export class World {
+  static async create() {
+    const w = new World();
+    const d = await startDisplay();
+    w.display = d.display;
+    w.procs = d.procs;
+    w.root = mkdtempSync(join(tmpdir(), "lmx-e2e-"));
+    const dirs = { HOME: "home", XDG_CONFIG_HOME: "config", XDG_DATA_HOME: "data", XDG_CACHE_HOME: "cache", XDG_RUNTIME_DIR: "run" };
+    w.env = { ...process.env, DISPLAY: w.display, NO_AT_BRIDGE: "1", GDK_BACKEND: "x11" };
+    delete w.env.WAYLAND_DISPLAY;
+    for (const [k, v] of Object.entries(dirs)) {
+      const p = join(w.root, v);
+      mkdirSync(p, { recursive: true });
+      chmodSync(p, 0o700);
+      w.env[k] = p;
+    }
+    w.dataDir = join(w.env.XDG_CONFIG_HOME, "app.lumarix.lmx");
+    w.sessions = [];
+    return w;
+  }
+
+  get storePath() {
+    return join(this.dataDir, "store.json");
+  }
+
+  async startDriver() {
+    const port = await freePort();
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, stdio: ["ignore", "pipe", "pipe"] });
+    this.procs.unshift(driver);
+    this.driverLog = "";
+    driver.stdout.on("data", (d) => (this.driverLog += d));
+    driver.stderr.on("data", (d) => (this.driverLog += d));
+    await waitFor(
+      () =>
+        new Promise((resolve) => {
+          const s = net.connect(port, "127.0.0.1", () => {
+            s.end();
+            resolve(true);
+          });
+          s.on("error", () => resolve(false));
+        }),
+      { what: "WebKitWebDriver" },
+    );
+    return port;
+  }
+
+  // Starts the program under WebDriver; resolves once the page is loaded.
+  async launch(args = []) {
+    const port = await this.startDriver();
+    const caps = new Capabilities({
+      "webkitgtk:browserOptions": { binary: BIN, args: ["--automation", ...args] },
+    });
+    const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
+    const session = await WebDriver.createSession(executor, caps);
+    this.sessions.push(session);
+    this.driver = session;
+    await waitFor(async () => (await session.executeScript("return document.readyState")) === "complete", {
+      what: "page load",
+    });
+    return session;
+  }
+
+  // Calls a host command through the page's bridge; resolves with the
+  // host's envelope {ok, value} / {ok: false, error}.
+  async invoke(cmd, args = {}) {
+    return this.driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       window.webkit.messageHandlers.lmx.postMessage({ cmd: arguments[0], args: arguments[1] })
+         .then(done, (e) => done({ ok: false, error: "bridge: " + e }));`,
+      cmd,
+      args,
+    );
+  }
+
+  // Runs the program directly (no WebDriver); returns the child process.
+  spawnProgram(args = []) {
+    const child = spawn(BIN, args, { env: this.env, stdio: ["ignore", "pipe", "pipe"] });
+    child.output = "";
+    child.stdout.on("data", (d) => (child.output += d));
+    child.stderr.on("data", (d) => (child.output += d));
+    child.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+    return child;
+  }
+
+  x(cmd, args) {
+    const r = spawnSync(cmd, args, { env: this.env, encoding: "utf8" });
+    return { code: r.status, out: (r.stdout ?? "").trim(), err: (r.stderr ?? "").trim() };
+  }
+
+  // X11 window ids of the program's windows with this title.
+  windowsNamed(name) {
+    const r = this.x("xdotool", ["search", "--name", `^${name}$`]);
+    return r.code === 0 ? r.out.split("\n").filter(Boolean) : [];
+  }
+
+  visibleWindowsNamed(name) {
+    const r = this.x("xdotool", ["search", "--onlyvisible", "--name", `^${name}$`]);
+    return r.code === 0 ? r.out.split("\n").filter(Boolean) : [];
+  }
+
+  // Process ids of running copies of the program started in this world.
+  programPids() {
+    const r = this.x("pgrep", ["-x", "lmx"]);
+    if (r.code !== 0) return [];
+    return r.out
+      .split("\n")
+      .filter(Boolean)
+      .filter((pid) => {
+        try {
+          return readFileSync(`/proc/${pid}/environ`, "utf8").includes(`HOME=${this.env.HOME}\0`);
+        } catch {
+          return false;
+        }
+      })
+      .map(Number);
+  }
+
+  screenshot(path) {
+    return this.x("import", ["-window", "root", path]);
+  }
+
+  async close() {
+    for (const s of this.sessions) {
+      try {
+        await s.quit();
+      } catch {
+        /* the program may be gone already */
+      }
+    }
+    for (const pid of this.programPids()) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        /* gone */
+      }
+    }
+    for (const p of this.procs) p.kill("SIGKILL");
+    if (existsSync(this.root)) rmSync(this.root, { recursive: true, force: true });
+  }
+}
