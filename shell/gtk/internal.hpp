@@ -122,6 +122,10 @@ class GtkPlatform final : public Platform {
   std::optional<Monitor> primary_monitor() override;
   std::optional<Point> cursor_position() override;
   Dialogs& dialogs() override { return dialogs_; }
+  HotkeyBackend& hotkeys() override;
+  Result<std::unique_ptr<TrayIcon>> create_tray(const TrayOptions& options,
+                                                TrayCallbacks callbacks) override;
+  std::optional<int32_t> foreground_process_id() override;
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
   [[nodiscard]] WindowHost* host() const { return host_; }

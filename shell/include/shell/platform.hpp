@@ -8,6 +8,7 @@
 
 #include "shell/assets.hpp"
 #include "shell/config.hpp"
+#include "shell/desktop.hpp"
 #include "shell/geometry.hpp"
 #include "shell/json.hpp"
 #include "shell/result.hpp"
@@ -160,6 +161,12 @@ class Platform {
   virtual std::optional<Monitor> primary_monitor() = 0;
   virtual std::optional<Point> cursor_position() = 0;
   virtual Dialogs& dialogs() = 0;
+
+  virtual HotkeyBackend& hotkeys() = 0;
+  virtual Result<std::unique_ptr<TrayIcon>> create_tray(const TrayOptions& options,
+                                                        TrayCallbacks callbacks) = 0;
+  // The process id of the window in front, when it can be told.
+  virtual std::optional<int32_t> foreground_process_id() = 0;
 };
 
 // Defined by the backend linked into the program.

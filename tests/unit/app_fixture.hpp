@@ -1,0 +1,79 @@
+#pragma once
+
+// A built application over the fake desktop, with the program's real
+// configuration and a temporary data folder.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "fake_platform.hpp"
+#include "lib/context.hpp"
+#include "lib/embedded.hpp"
+#include "shell/app.hpp"
+
+namespace fake {
+
+struct Reply {
+  bool done = false;
+  shell::Json envelope;
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lmx-test-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Builds the application with `builder`'s components and runs its start
+// (windows created, setup hook run) on the fake platform.
+struct AppFixture {
+  TempDir dir;
+  Platform* platform = nullptr;
+  std::unique_ptr<shell::App> app;
+
+  explicit AppFixture(shell::Builder builder = {}) {
+    auto ctx = lmx::build_context(shell::AssetTable(lmx::embedded_page()));
+    auto p = std::make_unique<Platform>();
+    platform = p.get();
+    shell::Paths paths{dir.path() / "roaming", dir.path() / "local"};
+    auto built = builder.build(std::move(ctx.value()), std::move(p), {"lmx"}, paths);
+    app = std::move(built.value());
+    app->run();
+  }
+
+  Window* window(const std::string& label) const {
+    return static_cast<Window*>(app->get_window(label));
+  }
+
+  // Sends one page call from window `label` and returns the reply.
+  Reply call(const std::string& label, const std::string& cmd, shell::Json args = shell::Json::object(),
+             bool local = true) {
+    auto reply = std::make_shared<Reply>();
+    shell::BridgeMessage m;
+    m.cmd = cmd;
+    m.args = std::move(args);
+    m.local_origin = local;
+    m.reply = [reply](shell::Json e) {
+      reply->done = true;
+      reply->envelope = std::move(e);
+    };
+    app->dispatch(app->get_window(label), label, std::move(m));
+    platform->drain();
+    return *reply;
+  }
+};
+
+}  // namespace fake

@@ -1,0 +1,249 @@
+#pragma once
+
+// In-memory stand-ins for the desktop backend, so the shell and the
+// program can be tested without a display.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/app.hpp"
+#include "shell/platform.hpp"
+
+namespace fake {
+
+class Window final : public shell::NativeWindow {
+ public:
+  explicit Window(std::string label) : label_(std::move(label)) {}
+
+  [[nodiscard]] const std::string& label() const override { return label_; }
+  [[nodiscard]] std::string title() const override { return title_; }
+  void show() override { log("show"), visible = true; }
+  void hide() override { log("hide"), visible = false; }
+  void minimize() override { log("minimize"), minimized = true; }
+  void unminimize() override { log("unminimize"), minimized = false; }
+  void maximize() override { log("maximize"), maximized = true; }
+  void unmaximize() override { log("unmaximize"), maximized = false; }
+  void close() override { log("close"); }
+  void set_focus() override { log("set_focus"), focused = true; }
+  void center() override { log("center"); }
+  shell::Result<void> start_dragging() override { return log("start_dragging"), shell::Result<void>(); }
+  [[nodiscard]] bool is_visible() const override { return visible; }
+  [[nodiscard]] bool is_minimized() const override { return minimized; }
+  [[nodiscard]] bool is_maximized() const override { return maximized; }
+  [[nodiscard]] bool is_fullscreen() const override { return fullscreen; }
+  [[nodiscard]] bool is_focused() const override { return focused; }
+  [[nodiscard]] bool is_decorated() const override { return decorated; }
+  [[nodiscard]] bool is_always_on_top() const override { return always_on_top; }
+  [[nodiscard]] bool is_resizable() const override { return true; }
+  shell::Result<void> set_decorations(bool on) override {
+    log("set_decorations " + std::to_string(on));
+    decorated = on;
+    return fail_next();
+  }
+  shell::Result<void> set_always_on_top(bool on) override {
+    log("set_always_on_top " + std::to_string(on));
+    auto r = fail_next();
+    if (r) always_on_top = on;
+    return r;
+  }
+  shell::Result<void> set_skip_taskbar(bool on) override {
+    log("set_skip_taskbar " + std::to_string(on));
+    return fail_next();
+  }
+  shell::Result<void> set_ignore_cursor_events(bool on) override {
+    log("set_ignore_cursor_events " + std::to_string(on));
+    return fail_next();
+  }
+  shell::Result<void> set_size(double w, double h) override {
+    log("set_size " + std::to_string(w) + "x" + std::to_string(h));
+    auto r = fail_next();
+    if (r) {
+      size = {static_cast<uint32_t>(w * scale), static_cast<uint32_t>(h * scale)};
+    }
+    return r;
+  }
+  shell::Result<void> set_position(shell::Point p) override {
+    log("set_position " + std::to_string(p.x) + "," + std::to_string(p.y));
+    auto r = fail_next();
+    if (r) position = p;
+    return r;
+  }
+  [[nodiscard]] shell::Result<shell::Size> inner_size() const override { return size; }
+  [[nodiscard]] shell::Result<shell::Size> outer_size() const override { return size; }
+  [[nodiscard]] shell::Result<shell::Point> inner_position() const override { return position; }
+  [[nodiscard]] shell::Result<shell::Point> outer_position() const override { return position; }
+  [[nodiscard]] double scale_factor() const override { return scale; }
+  [[nodiscard]] std::optional<shell::Monitor> current_monitor() const override { return monitor; }
+  [[nodiscard]] shell::WindowGeometry geometry() const override { return geometry_; }
+  void apply_geometry(const shell::WindowGeometry& g) override {
+    log("apply_geometry");
+    geometry_ = g;
+  }
+  void deliver_event(const std::string& name, const std::string& payload_json) override {
+    events.emplace_back(name, payload_json);
+  }
+
+  // Makes the next window request fail with `text`.
+  void fail_next_request(std::string text) { next_error_ = std::move(text); }
+
+  std::string title_ = "window";
+  bool visible = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool focused = false;
+  bool decorated = true;
+  bool always_on_top = false;
+  double scale = 1.0;
+  shell::Point position{};
+  shell::Size size{540, 960};
+  std::optional<shell::Monitor> monitor;
+  shell::WindowGeometry geometry_{};
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, std::string>> events;
+
+ private:
+  void log(const std::string& call) { calls.push_back(call); }
+  shell::Result<void> fail_next() {
+    if (next_error_.empty()) return {};
+    auto e = shell::err(next_error_);
+    next_error_.clear();
+    return e;
+  }
+  std::string label_;
+  std::string next_error_;
+};
+
+class Dialogs final : public shell::Dialogs {
+ public:
+  void message(shell::NativeWindow* /*parent*/, const shell::MessageDialogOptions& o,
+               std::function<void(bool)> done) override {
+    messages.push_back(o);
+    done(answer_ok);
+  }
+  void open(shell::NativeWindow* /*parent*/, const shell::FileDialogOptions& o,
+            std::function<void(std::optional<std::vector<std::string>>)> done) override {
+    opens.push_back(o);
+    done(open_answer);
+  }
+  void save(shell::NativeWindow* /*parent*/, const shell::FileDialogOptions& o,
+            std::function<void(std::optional<std::string>)> done) override {
+    saves.push_back(o);
+    done(save_answer);
+  }
+  bool answer_ok = true;
+  std::optional<std::vector<std::string>> open_answer;
+  std::optional<std::string> save_answer;
+  std::vector<shell::MessageDialogOptions> messages;
+  std::vector<shell::FileDialogOptions> opens;
+  std::vector<shell::FileDialogOptions> saves;
+};
+
+class Hotkeys final : public shell::HotkeyBackend {
+ public:
+  shell::Result<void> grab(const shell::Hotkey& h) override {
+    if (!fail_grab.empty()) return shell::err(fail_grab);
+    grabbed.push_back(h);
+    return {};
+  }
+  void ungrab(const shell::Hotkey& h) override {
+    std::erase(grabbed, h);
+  }
+  void set_handler(std::function<void(const shell::Hotkey&, shell::HotkeyState)> h) override {
+    handler = std::move(h);
+  }
+  void press(const shell::Hotkey& h) { handler(h, shell::HotkeyState::Pressed); }
+  void release(const shell::Hotkey& h) { handler(h, shell::HotkeyState::Released); }
+  std::vector<shell::Hotkey> grabbed;
+  std::string fail_grab;
+  std::function<void(const shell::Hotkey&, shell::HotkeyState)> handler;
+};
+
+class Tray final : public shell::TrayIcon {
+ public:
+  void set_item_text(const std::string& id, const std::string& text) override {
+    texts[id] = text;
+  }
+  void set_tooltip(const std::string& text) override { tooltip = text; }
+  std::map<std::string, std::string> texts;
+  std::string tooltip;
+};
+
+class Platform final : public shell::Platform {
+ public:
+  std::unique_ptr<shell::NativeWindow> create_window(const shell::WindowConfig& config,
+                                                     const shell::AppConfig& /*app*/,
+                                                     shell::WindowHost& /*host*/) override {
+    auto w = std::make_unique<Window>(config.label);
+    w->title_ = config.title;
+    w->visible = config.visible;
+    created.push_back(w.get());
+    return w;
+  }
+  int run(std::function<void()> on_ready) override {
+    on_ready();
+    drain();
+    return exit_code;
+  }
+  void quit(int code) override {
+    exit_code = code;
+    quit_called = true;
+  }
+  void post(std::function<void()> fn) override { posted.push_back(std::move(fn)); }
+  void post_delayed(unsigned ms, std::function<void()> fn) override {
+    delayed.emplace_back(ms, std::move(fn));
+  }
+  // Runs every posted task (and the tasks they post).
+  void drain() {
+    while (!posted.empty()) {
+      auto fn = std::move(posted.front());
+      posted.pop_front();
+      fn();
+    }
+  }
+  void run_delayed() {
+    auto tasks = std::move(delayed);
+    delayed.clear();
+    for (auto& [ms, fn] : tasks) fn();
+  }
+  std::vector<shell::Monitor> monitors() override { return monitor_list; }
+  std::optional<shell::Monitor> primary_monitor() override {
+    if (monitor_list.empty()) return std::nullopt;
+    return monitor_list.front();
+  }
+  std::optional<shell::Point> cursor_position() override { return cursor; }
+  shell::Dialogs& dialogs() override { return dialog_fake; }
+  shell::HotkeyBackend& hotkeys() override { return hotkey_fake; }
+  shell::Result<std::unique_ptr<shell::TrayIcon>> create_tray(const shell::TrayOptions& o,
+                                                              shell::TrayCallbacks cb) override {
+    if (!fail_tray.empty()) return shell::err(fail_tray);
+    tray_options = o;
+    tray_callbacks = std::move(cb);
+    auto t = std::make_unique<Tray>();
+    tray = t.get();
+    return std::unique_ptr<shell::TrayIcon>(std::move(t));
+  }
+  std::optional<int32_t> foreground_process_id() override { return foreground_pid; }
+
+  std::vector<Window*> created;
+  std::deque<std::function<void()>> posted;
+  std::vector<std::pair<unsigned, std::function<void()>>> delayed;
+  std::vector<shell::Monitor> monitor_list{{"DUMMY0", {{0, 0}, {1920, 1080}}, 1.0}};
+  std::optional<shell::Point> cursor = shell::Point{100, 100};
+  Dialogs dialog_fake;
+  Hotkeys hotkey_fake;
+  std::string fail_tray;
+  std::optional<shell::TrayOptions> tray_options;
+  shell::TrayCallbacks tray_callbacks;
+  Tray* tray = nullptr;
+  std::optional<int32_t> foreground_pid;
+  int exit_code = 0;
+  bool quit_called = false;
+};
+
+}  // namespace fake
