@@ -179,6 +179,26 @@ export class World {
     return this.x("import", ["-window", "root", path]);
   }
 
+  // Ends the WebDriver sessions and the program.
+  async stopProgram() {
+    for (const s of this.sessions) {
+      try {
+        await s.quit();
+      } catch {
+        /* the browsing context may not close itself */
+      }
+    }
+    this.sessions = [];
+    for (const pid of this.programPids()) {
+      try {
+        process.kill(pid, "SIGTERM");
+      } catch {
+        /* gone */
+      }
+    }
+    await waitFor(() => this.programPids().length === 0, { what: "the program to end" });
+  }
+
   async close() {
     for (const s of this.sessions) {
       try {

@@ -1,8 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { World, waitFor } from "./harness.mjs";
+import { readFileSync, existsSync } from "node:fs";
+import { World, waitFor, sleep } from "./harness.mjs";
 
-test("the page loads from the embedded table and both windows start hidden", async (t) => {
+test("the page comes from the embedded table and both windows start hidden", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
   const d = await w.launch();
@@ -14,4 +15,95 @@ test("the page loads from the embedded table and both windows start hidden", asy
   });
   assert.deepEqual(w.visibleWindowsNamed("Lumarix"), []);
   assert.deepEqual(w.visibleWindowsNamed("EyeDropper"), []);
+});
+
+test("the bridge answers program commands and checks plugin grants", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch();
+  assert.deepEqual(await w.invoke("is_directory", { path: w.env.HOME }), { ok: true, value: true });
+  assert.deepEqual(await w.invoke("is_directory", { path: `${w.env.HOME}/nothing` }), { ok: true, value: false });
+  assert.deepEqual(await w.invoke("is_directory", { path: 7 }), {
+    ok: false,
+    error: "invalid args `path` for command `is_directory`: invalid type: integer `7`, expected a string",
+  });
+  assert.deepEqual(await w.invoke("no_such_command"), { ok: false, error: "Command no_such_command not found" });
+  assert.deepEqual(await w.invoke("Is_directory", { path: "/" }), { ok: false, error: "Command Is_directory not found" });
+  assert.deepEqual(await w.invoke("plugin:window|set_position", { x: 1, y: 1 }), {
+    ok: false,
+    error: "Command plugin:window|set_position not allowed by ACL",
+  });
+  assert.deepEqual(await w.invoke("plugin:window|is_visible"), { ok: true, value: false });
+});
+
+test("a declined confirmation resolves false", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const d = await w.launch();
+  await d.executeScript(
+    "window.__answered = 'pending'; window.confirm('Delete this profile?').then((v) => (window.__answered = v));",
+  );
+  const dialog = await waitFor(() => w.visibleWindowsNamed("Lumarix")[0], { what: "the confirmation box" });
+  w.x("xdotool", ["windowactivate", "--sync", dialog]);
+  w.x("xdotool", ["key", "Escape"]);
+  const answer = await waitFor(async () => {
+    const v = await d.executeScript("return window.__answered");
+    return v === "pending" ? undefined : { v };
+  }, { what: "the answer" });
+  assert.equal(answer.v, false);
+  // The page stayed responsive throughout.
+  assert.equal(await d.executeScript("return 1 + 1"), 2);
+});
+
+test("a second copy hands over and ends with exit code 0 while the first keeps running", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch();
+  const first = await waitFor(() => w.programPids().length === 1 && w.programPids(), { what: "the first copy" });
+  const second = w.spawnProgram(["--minimized"]);
+  const { code } = await second.exited;
+  assert.equal(code, 0, second.output);
+  assert.deepEqual(w.programPids(), first);
+  assert.deepEqual(await w.invoke("is_directory", { path: "/" }), { ok: true, value: true });
+});
+
+async function storeCall(w, op, args = {}) {
+  const load = await w.invoke("plugin:store|load", { path: "store.json" });
+  assert.equal(load.ok, true, JSON.stringify(load));
+  return w.invoke(`plugin:store|${op}`, { rid: load.value.rid, ...args });
+}
+
+test("the store survives a restart, and a kill during heavy saving leaves a readable file", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch();
+  assert.equal((await storeCall(w, "set", { key: "settings", value: { language: "de", n: 1 } })).ok, true);
+  assert.equal((await storeCall(w, "save")).ok, true);
+  await w.stopProgram();
+
+  await w.launch();
+  assert.deepEqual(await storeCall(w, "get", { key: "settings" }), {
+    ok: true,
+    value: [{ language: "de", n: 1 }, true],
+  });
+
+  // Save as fast as the page can, with a large value, and kill the
+  // program in the middle of it.
+  await w.driver.executeScript(`
+    (async () => {
+      const post = (cmd, args) => window.webkit.messageHandlers.lmx.postMessage({ cmd, args });
+      const { value } = await post("plugin:store|load", { path: "store.json" });
+      const big = "x".repeat(200000);
+      for (let i = 0; ; i++) {
+        await post("plugin:store|set", { rid: value.rid, key: "settings", value: { n: i, big } });
+        await post("plugin:store|save", { rid: value.rid });
+      }
+    })();`);
+  await sleep(1500);
+  for (const pid of w.programPids()) process.kill(pid, "SIGKILL");
+  await waitFor(() => w.programPids().length === 0, { what: "the kill" });
+  assert.ok(existsSync(w.storePath));
+  const saved = JSON.parse(readFileSync(w.storePath, "utf8"));
+  assert.equal(typeof saved.settings.n, "number");
+  assert.ok(saved.settings.n > 0);
 });

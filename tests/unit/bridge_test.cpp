@@ -1,21 +1,144 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include "app_fixture.hpp"
 #include "lib/dispatcher.hpp"
+#include "shell/components/core_plugins.hpp"
+#include "shell/components/store.hpp"
 
 namespace {
 
+using shell::Json;
+
 shell::Builder program_builder() {
   shell::Builder b;
+  b.plugin(std::make_unique<shell::WindowStateComponent>());
+  b.plugin(std::make_unique<shell::DialogComponent>());
+  b.plugin(std::make_unique<shell::StoreComponent>());
   b.invoke_handler(lmx::invoke_handler);
   return b;
 }
 
-TEST(Bridge, ProgramCommandReachesTheDispatcher) {
+Json fail(const std::string& e) { return Json{{"ok", false}, {"error", e}}; }
+
+// The operations the page's grants name, as "component|op".
+std::set<std::string> granted_operations() {
+  std::ifstream in(std::string(LMX_SOURCE_DIR) + "/config/capabilities/default.json");
+  const Json doc = Json::parse(in);
+  std::set<std::string> out;
+  for (const auto& [component, ops] : doc["allow"].items()) {
+    for (const auto& op : ops) out.insert(component + "|" + op.get<std::string>());
+  }
+  for (const auto& s : doc["scoped"]) out.insert(s["operation"].get<std::string>());
+  return out;
+}
+
+TEST(Grants, TheTableHoldsOneHundredThirtyFiveOperations) {
+  auto ctx = lmx::build_context(shell::AssetTable(lmx::embedded_page()));
+  ASSERT_TRUE(ctx.ok()) << ctx.error();
+  EXPECT_EQ(ctx->config.acl.operation_count(), 135u);
+  EXPECT_EQ(granted_operations().size(), 135u);
+}
+
+// Every granted operation passes the check from both windows (it then
+// reaches its component, which may or may not implement it); refused ones
+// are rejected with the refusal text before any component sees them.
+TEST(Grants, GrantedOperationsPassFromBothWindowsAndOthersAreRefused) {
   fake::AppFixture f(program_builder());
-  auto r = f.call("main", "is_directory", {{"path", "/"}});
-  ASSERT_TRUE(r.done);
-  EXPECT_EQ(r.envelope, (shell::Json{{"ok", true}, {"value", true}}));
+  for (const std::string label : {"main", "eyedropper"}) {
+    for (const auto& key : granted_operations()) {
+      const auto r = f.call(label, "plugin:" + key, Json::object());
+      ASSERT_TRUE(r.done) << key;
+      EXPECT_NE(r.envelope.value("error", ""), "Command plugin:" + key + " not allowed by ACL")
+          << label << " " << key;
+    }
+    for (const std::string key :
+         {"window|set_position", "window|center", "window|unminimize", "window|set_decorations",
+          "window|set_ignore_cursor_events", "window|set_skip_taskbar", "window|create",
+          "dialog|ask", "global-shortcut|register_all", "global-shortcut|unregister_all",
+          "shell|spawn", "shell|kill", "shell|stdin_write", "app|app_hide", "app|app_show",
+          "app|default_window_icon", "store|Get", "nosuch|op", "window"}) {
+      EXPECT_EQ(f.call(label, "plugin:" + key).envelope,
+                fail("Command plugin:" + key + " not allowed by ACL"))
+          << label;
+    }
+  }
+}
+
+TEST(Grants, ARefusedWindowOperationNeverReachesTheWindow) {
+  fake::AppFixture f(program_builder());
+  f.window("main")->calls.clear();
+  f.call("main", "plugin:window|set_position", {{"x", 5}, {"y", 5}});
+  f.call("eyedropper", "plugin:window|center", {{"label", "main"}});
+  EXPECT_TRUE(f.window("main")->calls.empty());
+}
+
+TEST(Grants, ProgramCommandsBypassTheGrantsButNotTheOrigin) {
+  fake::AppFixture f(program_builder());
+  EXPECT_EQ(f.call("eyedropper", "is_directory", {{"path", "/"}}).envelope["ok"], true);
+  EXPECT_EQ(f.call("main", "no_such_command").envelope, fail("Command no_such_command not found"));
+  // A page the program did not serve gets nothing.
+  EXPECT_EQ(f.call("main", "is_directory", {{"path", "/"}}, false).envelope,
+            fail("Command is_directory not allowed by ACL"));
+  EXPECT_EQ(f.call("main", "plugin:store|load", {{"path", "store.json"}}, false).envelope,
+            fail("Command plugin:store|load not allowed by ACL"));
+}
+
+TEST(Bridge, WindowOperationsActOnTheCallingWindow) {
+  fake::AppFixture f(program_builder());
+  EXPECT_EQ(f.call("main", "plugin:window|show").envelope["ok"], true);
+  EXPECT_TRUE(f.window("main")->visible);
+  EXPECT_FALSE(f.window("eyedropper")->visible);
+  EXPECT_EQ(f.call("main", "plugin:window|is_visible").envelope["value"], true);
+  EXPECT_EQ(f.call("main", "plugin:window|hide").envelope["ok"], true);
+  EXPECT_FALSE(f.window("main")->visible);
+  EXPECT_EQ(f.call("main", "plugin:window|inner_size").envelope["value"],
+            (Json{{"width", 540}, {"height", 960}}));
+}
+
+TEST(Bridge, EventsReachOnlyTheWindowsThatListen) {
+  fake::AppFixture f(program_builder());
+  EXPECT_EQ(f.call("eyedropper", "plugin:event|listen", {{"event", "eyedropper-color"}})
+                .envelope["ok"],
+            true);
+  f.app->emit("eyedropper-color", "#102030");
+  f.app->emit("window-visible", nullptr);
+  const auto& events = f.window("eyedropper")->events;
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], (std::pair<std::string, std::string>{"eyedropper-color", "\"#102030\""}));
+  EXPECT_TRUE(f.window("main")->events.empty());
+  f.call("eyedropper", "plugin:event|unlisten", {{"event", "eyedropper-color"}});
+  f.app->emit("eyedropper-color", "#000000");
+  EXPECT_EQ(f.window("eyedropper")->events.size(), 1u);
+}
+
+TEST(Bridge, ConfirmAnswersTheUsersChoice) {
+  fake::AppFixture f(program_builder());
+  for (bool answer : {true, false}) {
+    f.platform->dialog_fake.answer_ok = answer;
+    EXPECT_EQ(f.call("main", "plugin:dialog|confirm", {{"message", "Delete?"}}).envelope,
+              (Json{{"ok", true}, {"value", answer}}));
+  }
+  ASSERT_EQ(f.platform->dialog_fake.messages.size(), 2u);
+  EXPECT_EQ(f.platform->dialog_fake.messages[0].message, "Delete?");
+  EXPECT_EQ(f.platform->dialog_fake.messages[0].buttons,
+            shell::MessageDialogOptions::Buttons::OkCancel);
+}
+
+TEST(Bridge, ACallThatIsNeverAnsweredIsRejected) {
+  bool got = false;
+  Json envelope;
+  {
+    shell::Responder r("slow", [&](Json e) {
+      got = true;
+      envelope = std::move(e);
+    });
+    shell::Responder copy = r;  // copies share one state
+  }
+  EXPECT_TRUE(got);
+  EXPECT_EQ(envelope, fail("Command slow ended without a reply"));
 }
 
 }  // namespace

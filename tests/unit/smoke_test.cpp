@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "commands/basic.hpp"
-
-TEST(Smoke, IsDirectory) { EXPECT_TRUE(lmx::is_directory("/")); }
