@@ -27,7 +27,10 @@ function handler(): MessageHandler {
   return h;
 }
 
-export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+export async function invoke<T = unknown>(
+  cmd: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
   const reply = await handler().postMessage({ cmd, args });
   if (reply && reply.ok) return reply.value as T;
   throw reply && typeof reply.error === "string" ? reply.error : "Invalid reply from the host";

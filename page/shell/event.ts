@@ -13,7 +13,7 @@ const listeners = new Map<string, Set<EventCallback<unknown>>>();
 function dispatch(name: string, payloadJson: string): void {
   const set = listeners.get(name);
   if (!set) return;
-  let payload: unknown = null;
+  let payload: unknown;
   try {
     payload = JSON.parse(payloadJson);
   } catch {

@@ -107,3 +107,42 @@ test("the store survives a restart, and a kill during heavy saving leaves a read
   assert.equal(typeof saved.settings.n, "number");
   assert.ok(saved.settings.n > 0);
 });
+
+test("local files are served to the page: regular files only, with byte ranges", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const d = await w.launch();
+  const { writeFileSync, mkdirSync, symlinkSync } = await import("node:fs");
+  writeFileSync(`${w.env.HOME}/clip a.txt`, "0123456789");
+  mkdirSync(`${w.env.HOME}/folder`);
+  symlinkSync(`${w.env.HOME}/clip a.txt`, `${w.env.HOME}/link.txt`);
+  const r = await d.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const url = (p) => "lmx-asset://localhost/" + encodeURIComponent(arguments[0] + p);
+     const get = async (p, headers) => {
+       try {
+         const r = await fetch(url(p), { headers });
+         return [r.status, await r.text()];
+       } catch (e) {
+         return "refused";
+       }
+     };
+     (async () => ({
+       whole: await get("/clip a.txt"),
+       range: await get("/clip a.txt", { Range: "bytes=2-4" }),
+       tail: await get("/clip a.txt", { Range: "bytes=-3" }),
+       link: await get("/link.txt"),
+       folder: await get("/folder"),
+       missing: await get("/missing"),
+     }))().then(done);`,
+    w.env.HOME,
+  );
+  assert.deepEqual(r, {
+    whole: [200, "0123456789"],
+    range: [206, "234"],
+    tail: [206, "789"],
+    link: [200, "0123456789"],
+    folder: "refused",
+    missing: "refused",
+  });
+});
