@@ -4,6 +4,7 @@
 
 #include "glob.hpp"
 #include "shell/components/core_plugins.hpp"
+#include "shell/components/menu.hpp"
 #include "shell/log.hpp"
 
 namespace shell {
@@ -214,11 +215,12 @@ Result<std::unique_ptr<App>> Builder::build(Context context, std::unique_ptr<Pla
                                    std::move(paths));
   app->invoke_handler_ = std::move(invoke_handler_);
   app->setup_ = std::move(setup_);
-  // The shell's own components (events, window operations) come first;
+  // The shell's own components (events, window operations, menus) come first;
   // the registered ones are initialised in registration order after them.
   std::vector<std::unique_ptr<Component>> all;
   all.push_back(std::make_unique<EventComponent>());
   all.push_back(std::make_unique<WindowComponent>());
+  all.push_back(std::make_unique<MenuComponent>());
   for (auto& c : components_) all.push_back(std::move(c));
   for (auto& c : all) {
     app->components_.push_back(std::move(c));

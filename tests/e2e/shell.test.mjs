@@ -146,3 +146,40 @@ test("local files are served to the page: regular files only, with byte ranges",
     missing: "refused",
   });
 });
+
+test("a native menu pops up at the cursor and reports the chosen entry", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const d = await w.launch();
+  const open = (items) =>
+    d.executeScript(
+      `window.__chosen = "pending";
+       const post = (cmd, args) => window.webkit.messageHandlers.lmx.postMessage({ cmd, args });
+       post("plugin:menu|new", { items: arguments[0] })
+         .then((r) => post("plugin:menu|popup", { rid: r.value }))
+         .then((r) => (window.__chosen = r.ok ? r.value.chosen : "error: " + r.error));`,
+      items,
+    );
+  const chosen = () =>
+    waitFor(async () => {
+      const v = await d.executeScript("return window.__chosen");
+      return v === "pending" ? undefined : { v };
+    }, { what: "the menu to close" });
+  const items = [
+    { kind: "item", id: "a", text: "First" },
+    { kind: "item", id: "b", text: "_Second <b>", enabled: false },
+    { kind: "separator" },
+    { kind: "submenu", text: "More", items: [{ kind: "item", id: "c", text: "Third" }] },
+  ];
+  w.x("xdotool", ["mousemove", "400", "300"]);
+  await open(items);
+  await sleep(500);
+  // Down skips the disabled entry and the separator.
+  w.x("xdotool", ["key", "Down", "Down", "Right", "Return"]);
+  assert.deepEqual(await chosen(), { v: "c" });
+
+  await open(items);
+  await sleep(500);
+  w.x("xdotool", ["key", "Escape"]);
+  assert.deepEqual(await chosen(), { v: null });
+});

@@ -71,4 +71,15 @@ class TrayIcon {
   virtual void set_tooltip(const std::string& text) = 0;
 };
 
+// ---- Native menus ---------------------------------------------------------
+
+struct MenuEntry {
+  enum class Kind { Item, Submenu, Separator };
+  Kind kind = Kind::Item;
+  std::string id;    // reported when the item is chosen
+  std::string text;  // plain text, never markup or mnemonics
+  bool enabled = true;
+  std::vector<MenuEntry> items;  // a submenu's entries
+};
+
 }  // namespace shell

@@ -165,6 +165,10 @@ class Platform {
   virtual HotkeyBackend& hotkeys() = 0;
   virtual Result<std::unique_ptr<TrayIcon>> create_tray(const TrayOptions& options,
                                                         TrayCallbacks callbacks) = 0;
+  // Pops a menu up at the mouse cursor over `window`. `done` runs once on
+  // the main loop when the menu has closed, with the chosen item's id.
+  virtual void popup_menu(NativeWindow* window, const std::vector<MenuEntry>& entries,
+                          std::function<void(std::optional<std::string> chosen)> done) = 0;
   // The process id of the window in front, when it can be told.
   virtual std::optional<int32_t> foreground_process_id() = 0;
 };
