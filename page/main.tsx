@@ -1,5 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import "./core/theme.css";
 import App from "./core/App";
 
 createRoot(document.getElementById("root") as HTMLElement).render(

@@ -1,0 +1,187 @@
+// English interface texts. Every other table falls back to these, key by key.
+const en = {
+  "settings.title": "Settings",
+  "settings.general": "General Settings",
+  "settings.display": "Display Settings",
+  "settings.shortcuts": "Keyboard Shortcuts",
+  "settings.description": "Tools for inspecting and managing the application state.",
+  "settings.language": "Language",
+  "settings.language.auto": "Auto (OS Default)",
+  "settings.check_for_updates": "Check for Updates on Startup",
+  "settings.check_for_updates.test": "Show Update Notification (Test)",
+  "settings.autostart": "Start on Boot",
+  "settings.show_window_on_startup": "Show Window on Startup",
+  "settings.transparency": "Enable Window Transparency",
+  "settings.display.monitor": "Display Monitor",
+  "settings.display.monitor.mouse": "Current Display (Mouse)",
+  "settings.display.monitor.previous": "Same as Previous",
+  "settings.display.position": "Display Position",
+  "settings.display.position.previous": "Same as Previous",
+  "settings.display.position.center": "Center of Screen",
+  "settings.display.position.mouse": "Near Mouse Cursor",
+  "settings.display.position.top_left": "Fixed from Top-Left",
+  "settings.display.position.top_right": "Fixed from Top-Right",
+  "settings.display.offset_label": "px (Offset)",
+  "settings.window.size": "Window Size",
+  "settings.window.size.previous": "Keep Previous Size",
+  "settings.window.size.fixed": "Fixed Size (Custom)",
+  "settings.shortcut.global": "Global Shortcut (Show / Hide Window)",
+  "settings.shortcut.hint":
+    '* To avoid conflicts with standard Windows IME switching, using "Alt+Space" etc. is recommended.',
+  "settings.shortcut.change": "Change",
+  "settings.shortcut.clear_title": "Clear shortcut",
+  "settings.shortcut.press_combination": "Press key combination (Esc to cancel)",
+  "settings.shortcut.press_prompt":
+    "Press a modifier (Ctrl, Alt, Win) and a key simultaneously (Esc to cancel)",
+  "settings.shortcut.cancel": "Cancel",
+  "settings.shortcut.reset": "Reset to Defaults",
+  "settings.shortcut.fixed": "Fixed",
+  "settings.shortcut.none": "None (Unassigned)",
+  "settings.shortcut.modifier_none": "None (Number key only)",
+  "settings.shortcut.modifier_disabled": "Disabled (Do not use)",
+  "settings.shortcut.in_app": "In-App Shortcuts",
+  "settings.shortcut.in_app.tab": "Switch Tabs (Tabs 1-10)",
+  "settings.shortcut.in_app.profile": "Switch Profiles (Profiles 1-5)",
+  "settings.shortcut.in_app.next_tab": "Next Tab",
+  "settings.shortcut.in_app.prev_tab": "Previous Tab",
+  "settings.shortcut.in_app.edit": "Toggle Edit Mode (ON / OFF)",
+  "settings.shortcut.in_app.pin": "Toggle Always on Top (ON / OFF)",
+  "settings.shortcut.in_app.pin_tooltip":
+    "You can also double-click the icon at the top-left of the LMX window to toggle Always on Top.",
+  "settings.shortcut.in_app.hide": "Hide Window",
+  "settings.shortcut.in_app.reload": "Reload",
+  "settings.shortcut.in_app.paste_clipboard": "Import from Clipboard",
+  "settings.shortcut.in_app.undo": "Undo (In Edit Mode)",
+  "settings.shortcut.in_app.redo": "Redo (In Edit Mode)",
+  "settings.shortcut.in_app.delete_widget": "Delete Widget (In Edit Mode)",
+  "settings.shortcut.in_app.close": "Close Settings / Cancel Edit / Back",
+  "settings.diagnostics.title": "Diagnostics & Test Previews",
+  "settings.diagnostics.message_test_title": "Message Windows",
+  "settings.diagnostics.message_test_desc": "Thank you for using LMX.",
+  "settings.diagnostics.show_update_dialog": "Show Update Notification Dialog",
+  "tab_editor.associated_process": "Associated Process (Auto-switch on focus) [Optional]",
+  "tab_editor.associated_process_help":
+    "Switch to this tab automatically when the process is focused.",
+  "tab_editor.no_header_desc":
+    "Hides the top header in View mode for a full grid display (always visible in Edit mode).",
+  "tab_editor.grid_settings": "Advanced Grid Settings (Optional)",
+  "tab_editor.min_cols": "Minimum Columns",
+  "tab_editor.slot_size": "Slot Size (px)",
+  "tab_editor.gap": "Gap (px)",
+  "tab_editor.padding": "Padding (px)",
+  "tab_editor.padding_x": "Padding X (Horizontal px)",
+  "tab_editor.padding_y": "Padding Y (Vertical px)",
+  "tab_editor.grid_help": "Leave empty to use global defaults.",
+  "item_editor.grayscale_icon_desc":
+    "Displays the icon in monochrome grayscale (reverts to color on hover).",
+  "item_editor.grayscale_image_desc":
+    "Displays the image in monochrome grayscale (reverts to full color on hover).",
+  "item_editor.image_fit": "Image Fit",
+  "item_editor.image_fit_cover": "Cover (Fill slot, cropped)",
+  "item_editor.image_fit_contain": "Contain (Fit entire image)",
+  "item_editor.image_fit_width": "Fit Width",
+  "item_editor.image_fit_height": "Fit Height",
+  "item_editor.preload_image_desc":
+    "Consumes background memory. If enabled, the image is kept in memory even when hidden for instant display.",
+  "item_editor.close_after_action_desc":
+    "Automatically hides the LMX window after executing the action. (Holding {key} while clicking temporarily inverts this behavior)",
+  "item_editor.close_after_action_desc_none":
+    "Automatically hides the LMX window after executing the action.",
+  "item_editor.auto_fill_title": "Auto-fill Title",
+  "item_editor.auto_fill_title_prompt": 'Replace the title with "{name}"?',
+  "item_editor.size_auto": "Auto",
+  "item_editor.size_small": "S",
+  "item_editor.size_medium": "M",
+  "item_editor.size_large": "L",
+  "item_editor.size_fill": "FILL",
+  "item_editor.size_custom": "Custom",
+  "settings.shortcut.inverse_modifier_desc":
+    'Hold this key while clicking a widget to temporarily invert the "Hide LMX Window after Action" setting.',
+  "settings.backup.title": "Backup & Restore",
+  "settings.backup.description":
+    "Save and restore all profiles, tabs, item layouts, and settings as a JSON file.",
+  "settings.backup.export": "Export (Create Backup)",
+  "settings.backup.import": "Import (Restore Backup)",
+  "settings.backup.export_success": "Backup exported successfully.",
+  "settings.backup.import_success": "Backup restored successfully.",
+  "settings.backup.import_overwrite_notice":
+    "Selected data will overwrite your current configuration immediately.",
+  "settings.backup.error": "Failed to process backup or restore.",
+  "settings.maintenance.folder_desc":
+    "Open the directory where configuration files (store.json) or WebView cache are stored.",
+  "settings.reset.title": "Danger Zone",
+  "settings.reset.description":
+    "Erase all data and settings, returning the app to its factory default state.",
+  "settings.reset.button": "Factory Reset",
+  "settings.reset.dialog.title": "Confirm Factory Reset",
+  "settings.reset.dialog.warning":
+    "WARNING: All profiles, tabs, items, and settings will be permanently deleted. This action cannot be undone.",
+  "settings.reset.dialog.confirm_check":
+    "I understand that all my data will be erased and reset to defaults.",
+  "settings.reset.dialog.execute": "Erase All Data",
+  "settings.reset.success": "All data has been successfully reset to factory defaults.",
+  "settings.performance.title": "Performance",
+  "settings.performance.memory_opt_title": "Memory Optimization",
+  "settings.performance.memory_opt_desc":
+    "Frees physical RAM when the window is hidden. May add a brief delay on next show.",
+  "settings.performance.trim_toggle": "Working Set Trim when hidden",
+  "settings.performance.trim_delay_title": "Trim Delay",
+  "settings.performance.trim_delay_desc":
+    "How long to wait after hiding before the trim runs. (0 = immediate)",
+  "settings.performance.trim_delay_unit": "sec",
+  "settings.performance.active_trim_title": "Active Memory Trim",
+  "settings.performance.active_trim_desc":
+    "Periodically frees unused cache in the background while the window is visible to prevent memory growth over long periods.",
+  "settings.performance.active_trim_toggle": "Periodically trim memory while window is visible",
+  "settings.performance.active_trim_interval_title": "Trim Interval",
+  "settings.performance.active_trim_interval_desc":
+    "Specify the interval in minutes for periodic memory trimming while visible.",
+  "settings.performance.active_trim_interval_unit": "min",
+  "settings.performance.max_guide_slots_title": "Max Guide Slots in Edit Mode",
+  "settings.performance.max_guide_slots_desc":
+    "Maximum number of guide slot outlines to render in Edit mode. If total slots exceed this number (e.g. tiny Slot Size), outlines are skipped to prevent CPU/memory overload (Default: 1000, 0 = disabled).",
+  "settings.performance.max_guide_slots_unit": "slots",
+  "grid.guides_hidden": "Grid guides hidden (slot limit exceeded)",
+  "guide.open_button": "View User Guide",
+  "guide.open_desc": "Check the quick tutorial, tips, and interactive sample widgets.",
+  "guide.return_button": "Return to Main",
+  "guide.welcome.title": "Welcome to LMX!",
+  "guide.welcome.content":
+    "Welcome to Lumarix (LMX)!\n• [Ctrl+Shift+Space] : Toggle Show / Hide window\n• Right-Click : Open context menus for background & widgets\n• System Tray : Left-click icon to toggle, right-click for tray menu\n• ← Tabs : Switch between tabs using the sidebar",
+  "guide.customize.title": "How to Customize [Ctrl+E]",
+  "guide.customize.content":
+    '[Edit Mode]\n• Switch to Edit Mode using the pencil icon at bottom-left, background right-click "Enter Edit Mode", or "Ctrl+E".\n• Click "Edit Tab" to rename tabs, change icons, or set "Associated Process" (auto-switch tab when a specific app is active).\n※ Right-click a tab or click the pencil icon at the top-right of a tab in Edit Mode.\n※ Adjust Slot Size and Spacing in Advanced Grid Settings for fine-tuning.\n• Click the "Add Item" button at the top-right to add widgets.\nWidgets can be moved, resized, and deleted freely.',
+  "guide.widgets.title": "Widget Types",
+  "guide.widgets.content":
+    "[Widget Types]\n• Application : Launch registered apps (similar to double-clicking in Windows).\n• Folder : Open directories in Explorer.\n• URL : Open websites in your default browser.\n• Image : Display images on the panel (double-click to zoom). Note: High memory usage when placing many images.\n• Text : Inline notes, copy to clipboard on click, or open in Notepad.\n\n※ Left-click action can be customized for each widget panel.\n※ Right-click to access widget action menus. Try clicking the sample widgets below!",
+  "guide.start_button": "Let's Start LMX!",
+  "item_editor.action_open_settings": "Open Settings",
+  "guide.tab_shortcuts": "Global Shortcuts",
+  "guide.shortcuts.intro_title": "Change Global Shortcut",
+  "guide.shortcuts.intro_content":
+    "By default, the global shortcut to toggle LMX is set to [Ctrl + Shift + Space].\nIn some Windows environments (such as Japanese IME), [Ctrl + Shift] is assigned to switch input languages, which might conflict.",
+  "guide.shortcuts.setting_text":
+    "You can change the global shortcut to your preferred key combination in LMX Settings.",
+  "guide.shortcuts.open_settings_button": "Open Settings",
+  "guide.shortcuts.ime_title": "How to Disable IME Switch in Windows",
+  "guide.shortcuts.ime_content":
+    '1. Open Windows Settings (Win + I)\n2. Go to "Time & language" > "Typing" > "Advanced keyboard settings"\n3. Click "Input language hot keys"\n4. Select "Between input languages" and click "Change Key Sequence..."\n5. Set "Switch Input Language" to "Not Assigned" and click OK',
+  "guide.shortcuts.powertoys_title": "Advanced Customization Tips (PowerToys, etc.)",
+  "guide.shortcuts.powertoys_content":
+    "You can also use tools like Microsoft PowerToys (Keyboard Manager) or mouse side buttons to remap keys (e.g. CapsLock or NonConvert) for even faster one-handed access.\n* External tools are third-party software; please configure at your own discretion.",
+  "batch_import.start_pos_tooltip":
+    "The top-left slot of the grid is (0, 0). X represents the column index, and Y represents the row index.",
+  "dialog.delete_tab.warning": "This action cannot be undone\n(Cannot be restored with Undo).",
+  clipboard_paste_image_title: "Paste Clipboard Image",
+  clipboard_image_title_placeholder: "e.g. Screenshot, Reference",
+  clipboard_asset_badge: "Clipboard Asset",
+  clipboard_open_folder: "Open Folder",
+  clipboard_delete_dialog_title: "Delete Pasted Image Widget",
+  clipboard_open_save_folder: "Open Storage Folder",
+  clipboard_delete_widget_only: "Delete Widget Only",
+  clipboard_delete_file_and_widget: "Move File to Trash & Delete",
+  clipboard_delete_confirm_desc:
+    "This widget was created from clipboard data and has an image saved in the LMX storage folder. Do you also want to move the original image file to the Recycle Bin?",
+} satisfies Record<string, string>;
+
+export default en;
