@@ -8,14 +8,15 @@ LMX_BUILD=${LMX_BUILD:-$LMX_ROOT/build}
 LMX_BUILD_PACKAGES=(
   cmake g++ make pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxrandr-dev
+  libdbusmenu-glib-dev
   nlohmann-json3-dev libbrotli-dev libpng-dev libgtest-dev libgmock-dev
-  nodejs npm
 )
 LMX_RUN_PACKAGES=(
   xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick
 )
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver
+  python3-dbus python3-gi
 )
 
 lmx_log() { printf '[lmx] %s\n' "$*" >&2; }
@@ -35,6 +36,13 @@ lmx_install_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Node.js and npm build the page; the machine's own installation is used
+# when there is one (Debian's packages otherwise).
+lmx_ensure_node() {
+  command -v node >/dev/null && command -v npm >/dev/null && return 0
+  lmx_install_packages nodejs npm
 }
 
 lmx_npm_ci() {

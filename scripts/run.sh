@@ -5,6 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 lmx_install_packages "${LMX_BUILD_PACKAGES[@]}" "${LMX_RUN_PACKAGES[@]}"
+lmx_ensure_node
 lmx_npm_ci "$LMX_ROOT/page"
 lmx_configure_build "$LMX_BUILD"
 

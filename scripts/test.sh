@@ -8,6 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh"
 set -e
 lmx_install_packages "${LMX_BUILD_PACKAGES[@]}" "${LMX_RUN_PACKAGES[@]}" "${LMX_TEST_PACKAGES[@]}"
+lmx_ensure_node
 lmx_npm_ci "$LMX_ROOT/page"
 lmx_npm_ci "$LMX_ROOT/tests/e2e"
 set +e

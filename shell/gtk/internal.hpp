@@ -126,6 +126,8 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<TrayIcon>> create_tray(const TrayOptions& options,
                                                 TrayCallbacks callbacks) override;
   std::optional<int32_t> foreground_process_id() override;
+  void popup_menu(NativeWindow* window, const std::vector<MenuEntry>& entries,
+                  std::function<void(std::optional<std::string> chosen)> done) override;
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
   [[nodiscard]] WindowHost* host() const { return host_; }
@@ -141,6 +143,7 @@ class GtkPlatform final : public Platform {
   WebKitWebContext* context_ = nullptr;
   WindowHost* host_ = nullptr;
   GtkDialogs dialogs_;
+  std::unique_ptr<HotkeyBackend> hotkeys_;  // created on first use
   std::vector<GtkNativeWindow*> windows_;
   GtkNativeWindow* automation_target_ = nullptr;  // the first window, driven by WebDriver
   int exit_code_ = 0;
