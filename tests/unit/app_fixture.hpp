@@ -4,8 +4,11 @@
 // configuration and a temporary data folder.
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fake_platform.hpp"
 #include "lib/context.hpp"
@@ -44,14 +47,31 @@ struct AppFixture {
   Platform* platform = nullptr;
   std::unique_ptr<shell::App> app;
 
-  explicit AppFixture(shell::Builder builder = {}) {
+  // `before_run` runs once the application is built, before its windows
+  // exist and the setup hook runs (to write the store file, listen to
+  // events, set up the fake desktop).
+  explicit AppFixture(shell::Builder builder = {}, std::vector<std::string> args = {"lmx"},
+                      const std::function<void(AppFixture&)>& before_run = {}) {
     auto ctx = lmx::build_context(shell::AssetTable(lmx::embedded_page()));
     auto p = std::make_unique<Platform>();
     platform = p.get();
     shell::Paths paths{dir.path() / "roaming", dir.path() / "local"};
-    auto built = builder.build(std::move(ctx.value()), std::move(p), {"lmx"}, paths);
+    auto built = builder.build(std::move(ctx.value()), std::move(p), std::move(args), paths);
     app = std::move(built.value());
+    if (before_run) before_run(*this);
     app->run();
+  }
+
+  // Writes the store file "store.json" (read by the store on first use).
+  void write_store(const shell::Json& doc) const {
+    std::filesystem::create_directories(dir.path() / "roaming");
+    std::ofstream(dir.path() / "roaming" / "store.json") << doc.dump();
+  }
+  // Makes the pages of both windows listen to `events`.
+  void listen(const std::vector<std::string>& events) const {
+    for (const std::string label : {"main", "eyedropper"}) {
+      for (const auto& e : events) app->listen(label, e);
+    }
   }
 
   Window* window(const std::string& label) const {

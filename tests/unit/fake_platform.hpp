@@ -86,6 +86,7 @@ class Window final : public shell::NativeWindow {
   }
   void deliver_event(const std::string& name, const std::string& payload_json) override {
     events.emplace_back(name, payload_json);
+    timeline.push_back("event " + name + " " + payload_json);
   }
 
   // Makes the next window request fail with `text`.
@@ -106,9 +107,15 @@ class Window final : public shell::NativeWindow {
   shell::WindowGeometry geometry_{};
   std::vector<std::string> calls;
   std::vector<std::pair<std::string, std::string>> events;
+  // Requests and delivered events together, in order ("show",
+  // "event window-visible null").
+  std::vector<std::string> timeline;
 
  private:
-  void log(const std::string& call) { calls.push_back(call); }
+  void log(const std::string& call) {
+    calls.push_back(call);
+    timeline.push_back(call);
+  }
   shell::Result<void> fail_next() {
     if (next_error_.empty()) return {};
     auto e = shell::err(next_error_);
@@ -124,6 +131,10 @@ class Dialogs final : public shell::Dialogs {
   void message(shell::NativeWindow* /*parent*/, const shell::MessageDialogOptions& o,
                std::function<void(bool)> done) override {
     messages.push_back(o);
+    if (defer_messages) {
+      pending_messages.push_back(std::move(done));
+      return;
+    }
     done(answer_ok);
   }
   void open(shell::NativeWindow* /*parent*/, const shell::FileDialogOptions& o,
@@ -137,6 +148,10 @@ class Dialogs final : public shell::Dialogs {
     done(save_answer);
   }
   bool answer_ok = true;
+  // When set, message answers wait in `pending_messages` until the test
+  // gives them.
+  bool defer_messages = false;
+  std::vector<std::function<void(bool)>> pending_messages;
   std::optional<std::vector<std::string>> open_answer;
   std::optional<std::string> save_answer;
   std::vector<shell::MessageDialogOptions> messages;
@@ -229,6 +244,13 @@ class Platform final : public shell::Platform {
     return std::unique_ptr<shell::TrayIcon>(std::move(t));
   }
   std::optional<int32_t> foreground_process_id() override { return foreground_pid; }
+  void popup_menu(shell::NativeWindow* /*window*/, const std::vector<shell::MenuEntry>& entries,
+                  std::function<void(std::optional<std::string>)> done) override {
+    popped_menus.push_back(entries);
+    done(menu_choice);
+  }
+  std::vector<std::vector<shell::MenuEntry>> popped_menus;
+  std::optional<std::string> menu_choice;
 
   std::vector<Window*> created;
   std::deque<std::function<void()>> posted;
