@@ -1,4 +1,8 @@
 #include "commands/basic.hpp"
+#include "commands/sample_image.hpp"
+#include "lib/embedded.hpp"
+#include "shell/app.hpp"
+#include "commands/window_commands.hpp"
 #include "lib/dispatcher.hpp"
 
 namespace lmx {
@@ -18,7 +22,16 @@ std::vector<CommandSpec> make_catalogue() {
   // Every command of the page, with its arguments in decoding order. A
   // command whose body is empty is answered as not found.
   return {
-      {"get_sample_image_path", {{"app", K::App}}, {}, {}},
+      {"get_sample_image_path",
+       {{"app", K::App}},
+       [](const CommandArgs& a) {
+         auto paths = shell::resolve_paths(a.app->config().identifier);
+         auto folder = paths ? shell::Result<std::filesystem::path>(paths->roaming_data)
+                             : shell::Result<std::filesystem::path>(shell::err(paths.error()));
+         auto picture = find_embedded_data("icons/lmx_icon.png");
+         return get_sample_image_path(folder, picture ? *picture : std::span<const uint8_t>());
+       },
+       {}},
       {"get_app_icon", {{"path", K::Text}}, {}, {}},
       {"check_paths_exist", {{"paths", K::TextList}}, {}, {}},
       {"copy_file_to_clipboard", {{"path", K::Text}}, {}, {}},
@@ -32,14 +45,30 @@ std::vector<CommandSpec> make_catalogue() {
       {"start_drag_out_monitor", {{"window", K::Window}}, {}, {}},
       {"restore_drag_out_window", {{"window", K::Window}}, {}, {}},
       {"stop_drag_out_monitor", {}, resolve_null(&stop_drag_out_monitor), {}},
-      {"update_global_shortcut", {{"app", K::App}, {"shortcut", K::Text}}, {}, {}},
-      {"set_always_on_top", {{"window", K::Window}, {"alwaysOnTop", K::Bool}}, {}, {}},
+      {"update_global_shortcut",
+       {{"app", K::App}, {"shortcut", K::Text}},
+       [](const CommandArgs& a) { return update_global_shortcut(*a.app, a.text("shortcut")); },
+       {}},
+      {"set_always_on_top",
+       {{"window", K::Window}, {"alwaysOnTop", K::Bool}},
+       [](const CommandArgs& a) { return set_always_on_top(*a.window, a.boolean("alwaysOnTop")); },
+       {}},
       {"set_window_size",
        {{"window", K::Window}, {"width", K::Number}, {"height", K::Number}},
-       {},
+       [](const CommandArgs& a) {
+         return set_window_size(*a.window, a.number("width"), a.number("height"));
+       },
        {}},
-      {"get_active_process_name", {}, {}, {}},
-      {"trim_working_set", {}, {}, {}},
+      {"get_active_process_name",
+       {{"app", K::App}},
+       [](const CommandArgs& a) -> shell::Result<shell::Json> {
+         return active_process_name(*a.app);
+       },
+       {}},
+      {"trim_working_set",
+       {},
+       [](const CommandArgs&) -> shell::Result<shell::Json> { return trim_working_set(); },
+       {}},
       {"inspect_clipboard", {}, {}, {}},
       {"save_clipboard_image", {{"app", K::App}}, {}, {}},
       {"trash_file", {{"path", K::Text}}, {}, {}},

@@ -12,8 +12,10 @@
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
 #include "lib/setup.hpp"
+#include "lib/shortcut_handler.hpp"
 #include "shell/app.hpp"
 #include "shell/components/core_plugins.hpp"
+#include "shell/components/global_shortcut.hpp"
 #include "shell/components/single_instance.hpp"
 #include "shell/components/store.hpp"
 #include "shell/log.hpp"
@@ -70,6 +72,15 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<shell::WindowStateComponent>());
   builder.plugin(std::make_unique<shell::DialogComponent>());
   builder.plugin(std::make_unique<shell::StoreComponent>());
+  // The shortcut handler's flag lives as long as the registrar's handler.
+  auto shown_by_press = std::make_shared<ShownByPress>();
+  builder.plugin(std::make_unique<shell::GlobalShortcutComponent>(
+      [shown_by_press](shell::App& app, const shell::Hotkey& /*hotkey*/,
+                       shell::HotkeyState state) {
+        handle_global_shortcut(app, state, *shown_by_press);
+      }));
+  builder.plugin(
+      std::make_unique<shell::AutostartComponent>(std::vector<std::string>{"--minimized"}));
   builder.plugin(std::make_unique<shell::SingleInstanceComponent>(on_second_instance));
   builder.invoke_handler(invoke_handler);
   builder.setup(setup_app);

@@ -1,10 +1,64 @@
 #include "lib/setup.hpp"
 
+#include "lib/host_settings.hpp"
+#include "lib/show_window.hpp"
+#include "shell/components/global_shortcut.hpp"
+#include "shell/log.hpp"
+
 namespace lmx {
 
-shell::Result<void> setup_app(shell::App& /*app*/) { return {}; }
+namespace {
 
-void on_second_instance(shell::App& /*app*/, std::vector<std::string> /*args*/,
-                        std::string /*cwd*/) {}
+bool has_hidden_arg(const std::vector<std::string>& args) {
+  for (const auto& a : args) {
+    if (a == "-m" || a == "--hidden" || a == "--minimized") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool starts_hidden(const std::optional<shell::Json>& settings,
+                   const std::vector<std::string>& args) {
+  return setting_is_false(settings, "showWindowOnStartup") || has_hidden_arg(args);
+}
+
+shell::Result<void> setup_app_with(shell::App& app, const TrayDeps& tray) {
+  const auto settings = read_settings(app);
+
+  if (setting_is_true(settings, "autostart")) {
+    auto* autostart = app.component<shell::AutostartComponent>();
+    auto r = autostart != nullptr
+                 ? autostart->enable()
+                 : shell::Result<void>(shell::err("start at login is not available"));
+    if (r) {
+      shell::log_out("Autostart registry path synced to current exe");
+    } else {
+      shell::log_err("Failed to sync autostart registry path: " + r.error());
+    }
+  }
+
+  if (shell::NativeWindow* window = app.get_window("main")) {
+    (void)window->set_decorations(false);
+    if (!starts_hidden(settings, app.args())) {
+      show_main_window(app, *window);
+      shell::log_out("Main window shown on startup");
+    } else {
+      shell::log_out("Started in background/hidden mode");
+    }
+  }
+
+  build_tray(app, tray);
+  return {};
+}
+
+shell::Result<void> setup_app(shell::App& app) { return setup_app_with(app, TrayDeps{}); }
+
+void on_second_instance(shell::App& app, std::vector<std::string> /*args*/, std::string /*cwd*/) {
+  shell::NativeWindow* window = app.get_window("main");
+  if (window == nullptr) return;
+  show_main_window(app, *window);
+  app.emit("already-running", nullptr);
+}
 
 }  // namespace lmx

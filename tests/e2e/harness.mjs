@@ -1,7 +1,7 @@
 // Runs the real program under a private Xvfb display with openbox, with
 // fresh HOME and XDG folders, driven through WebKitWebDriver.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, existsSync } from "node:fs";
+import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, writeFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import net from "node:net";
@@ -77,6 +77,79 @@ export class World {
     w.dataDir = join(w.env.XDG_CONFIG_HOME, "app.lumarix.lmx");
     w.sessions = [];
     return w;
+  }
+
+  // A private session bus with a status-notifier watcher on it, so the
+  // program's tray icon can be driven over D-Bus.
+  async startSessionBus() {
+    const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
+      env: this.env,
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    this.procs.unshift(bus);
+    const address = await new Promise((resolve, reject) => {
+      let buf = "";
+      bus.stdout.on("data", (d) => {
+        buf += d.toString();
+        if (buf.includes("\n")) resolve(buf.trim());
+      });
+      bus.on("exit", (c) => reject(new Error(`dbus-daemon exited with ${c}`)));
+    });
+    this.env.DBUS_SESSION_BUS_ADDRESS = address;
+    const watcher = spawn("/usr/bin/python3", [new URL("./sni_watcher.py", import.meta.url).pathname], {
+      env: this.env,
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    this.procs.unshift(watcher);
+    this.watcherLog = "";
+    watcher.stdout.on("data", (d) => (this.watcherLog += d));
+    await waitFor(() => this.watcherLog.includes("ready"), { what: "the status-notifier watcher" });
+  }
+
+  // The bus name of the program's registered tray item.
+  async trayItem() {
+    return waitFor(() => /registered (\S+) (\S+)/.exec(this.watcherLog)?.[1], { what: "the tray item" });
+  }
+
+  gdbus(args) {
+    return this.x("gdbus", ["call", "--session", ...args]);
+  }
+
+  // Chooses the tray menu's entry with this label.
+  async clickTrayMenu(label) {
+    const item = await this.trayItem();
+    const layout = this.gdbus([
+      "--dest", item, "--object-path", "/MenuBar", "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]",
+    ]).out;
+    const m = new RegExp(`\\((\\d+), \\{[^}]*'label': <'${label.replace(/[.*+?^${}()|[\]\\/]/g, "\\$&")}'>`).exec(layout);
+    if (!m) throw new Error(`no tray menu entry ${label} in ${layout}`);
+    return this.gdbus([
+      "--dest", item, "--object-path", "/MenuBar", "--method", "com.canonical.dbusmenu.Event", m[1], "clicked", "<0>", "0",
+    ]);
+  }
+
+  async trayActivate() {
+    const item = await this.trayItem();
+    return this.gdbus(["--dest", item, "--object-path", "/StatusNotifierItem", "--method", "org.kde.StatusNotifierItem.Activate", "0", "0"]);
+  }
+
+  // Records the host events named in the page, in order, in window.__events.
+  async recordEvents(names) {
+    await this.driver.executeScript(
+      `window.__events = [];
+       const prev = window.__lmxEvent;
+       window.__lmxEvent = (n, p) => { window.__events.push([n, JSON.parse(p)]); if (prev) prev(n, p); };`,
+    );
+    for (const n of names) await this.invoke("plugin:event|listen", { event: n });
+  }
+
+  events() {
+    return this.driver.executeScript("return window.__events");
+  }
+
+  writeStore(doc) {
+    mkdirSync(this.dataDir, { recursive: true });
+    writeFileSync(join(this.dataDir, "store.json"), JSON.stringify(doc));
   }
 
   get storePath() {

@@ -3,10 +3,10 @@ import assert from "node:assert/strict";
 import { readFileSync, existsSync } from "node:fs";
 import { World, waitFor, sleep } from "./harness.mjs";
 
-test("the page comes from the embedded table and both windows start hidden", async (t) => {
+test("the page comes from the embedded table and both windows are created hidden", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
-  const d = await w.launch();
+  const d = await w.launch(["--hidden"]);
   assert.equal(await d.getTitle(), "Lumarix (LMX)");
   assert.equal(await d.executeScript("return location.href"), "lmx://app/index.html");
   assert.equal(await d.executeScript("return document.getElementById('root') !== null"), true);
@@ -20,7 +20,7 @@ test("the page comes from the embedded table and both windows start hidden", asy
 test("the bridge answers program commands and checks plugin grants", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
-  await w.launch();
+  await w.launch(["--hidden"]);
   assert.deepEqual(await w.invoke("is_directory", { path: w.env.HOME }), { ok: true, value: true });
   assert.deepEqual(await w.invoke("is_directory", { path: `${w.env.HOME}/nothing` }), { ok: true, value: false });
   assert.deepEqual(await w.invoke("is_directory", { path: 7 }), {
@@ -39,7 +39,8 @@ test("the bridge answers program commands and checks plugin grants", async (t) =
 test("a declined confirmation resolves false", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
-  const d = await w.launch();
+  // Hidden, so the only visible window titled "Lumarix" is the box.
+  const d = await w.launch(["--hidden"]);
   await d.executeScript(
     "window.__answered = 'pending'; window.confirm('Delete this profile?').then((v) => (window.__answered = v));",
   );

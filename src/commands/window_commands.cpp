@@ -1,0 +1,71 @@
+#include "commands/window_commands.hpp"
+
+#include <cmath>
+#include <variant>
+
+#include "lib/memory_line.hpp"
+#include "lib/shortcut_handler.hpp"
+#include "shell/app.hpp"
+#include "shell/components/global_shortcut.hpp"
+#include "shell/log.hpp"
+
+namespace lmx {
+
+namespace {
+
+std::string number_text(double v) {
+  std::string s = shell::Json(v).dump();
+  return s;
+}
+
+}  // namespace
+
+shell::Result<shell::Json> update_global_shortcut(shell::App& app, const std::string& shortcut) {
+  auto* shortcuts = app.component<shell::GlobalShortcutComponent>();
+  if (shortcuts != nullptr) shortcuts->unregister_all();
+  if (shortcut.empty()) return shell::Json(nullptr);
+
+  auto parsed = shell::parse_shortcut(shortcut);
+  if (const auto* failure = std::get_if<shell::ShortcutParseFailure>(&parsed)) {
+    return shell::err("Invalid shortcut format: " + failure->describe());
+  }
+  if (shortcuts == nullptr) {
+    return shell::err("Failed to register shortcut: global shortcuts are not available");
+  }
+  if (auto r = shortcuts->register_hotkey(std::get<shell::Hotkey>(parsed)); !r) {
+    return shell::err("Failed to register shortcut: " + r.error());
+  }
+  shell::log_out("Shortcut updated to: " + shortcut);
+  return shell::Json(nullptr);
+}
+
+shell::Result<shell::Json> set_always_on_top(shell::NativeWindow& window, bool always_on_top) {
+  if (auto r = window.set_always_on_top(always_on_top); !r) {
+    return shell::err("Failed to set always on top: " + r.error());
+  }
+  return shell::Json(nullptr);
+}
+
+shell::Result<shell::Json> set_window_size(shell::NativeWindow& window, double width,
+                                           double height) {
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
+    return shell::err("Failed to set window size: invalid window size " + number_text(width) +
+                      " x " + number_text(height));
+  }
+  if (auto r = window.set_size(width, height); !r) {
+    return shell::err("Failed to set window size: " + r.error());
+  }
+  return shell::Json(nullptr);
+}
+
+shell::Json active_process_name(shell::App& app) {
+  auto name = get_active_process_name(app, ProcessIdentity::system());
+  return name ? shell::Json(*name) : shell::Json(nullptr);
+}
+
+shell::Json trim_working_set() {
+  (void)trim_working_set_with(ProcFs(), empty_working_set);
+  return shell::Json(nullptr);
+}
+
+}  // namespace lmx

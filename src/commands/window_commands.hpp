@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "shell/json.hpp"
+#include "shell/result.hpp"
+
+namespace shell {
+class App;
+class NativeWindow;
+}  // namespace shell
+
+namespace lmx {
+
+// Replaces the global shortcut: every earlier one is released first; the
+// empty string leaves none.
+shell::Result<shell::Json> update_global_shortcut(shell::App& app, const std::string& shortcut);
+
+shell::Result<shell::Json> set_always_on_top(shell::NativeWindow& window, bool always_on_top);
+
+// Logical pixels; both must be finite and positive.
+shell::Result<shell::Json> set_window_size(shell::NativeWindow& window, double width,
+                                           double height);
+
+// The executable name of the program in front, or null.
+shell::Json active_process_name(shell::App& app);
+
+// Measures the program's processes and empties their working sets from
+// 80 MiB on. Always null.
+shell::Json trim_working_set();
+
+}  // namespace lmx

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "lib/placement.hpp"
+
+namespace shell {
+class App;
+class NativeWindow;
+}  // namespace shell
+
+namespace lmx {
+
+// Counts the calls of show_main_window; a pending delayed hide compares it
+// to learn whether the window was shown again meanwhile.
+extern std::atomic<uint64_t> MAIN_WINDOW_SHOWS;
+
+// Gathers what placing the window needs from the desktop and the window
+// (the outer size is read now, so call it after the size was applied).
+PlacementFacts placement_facts(shell::App& app, const shell::NativeWindow& window);
+
+// Brings the main window up: restores it, applies the stored size and
+// always-on-top state, places it by the stored settings, shows it, emits
+// "window-visible" and focuses it. Never fails: a failed request is
+// dropped and only what needed it is skipped.
+void show_main_window(shell::App& app, shell::NativeWindow& window);
+
+}  // namespace lmx

@@ -1,0 +1,169 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { World, waitFor, sleep } from "./harness.mjs";
+
+const mainVisible = (w) => w.visibleWindowsNamed("Lumarix").length === 1;
+
+function geometry(w, id) {
+  const out = w.x("xdotool", ["getwindowgeometry", "--shell", id]).out;
+  return Object.fromEntries(out.split("\n").map((l) => l.split("=")).map(([k, v]) => [k, Number(v)]));
+}
+
+test("starts shown: mapped, without decorations, centred on the monitor under the cursor", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  w.x("xdotool", ["mousemove", "100", "100"]);
+  await w.launch();
+  const [id] = await waitFor(() => mainVisible(w) && w.visibleWindowsNamed("Lumarix"), { what: "the window" });
+  assert.match(w.x("xprop", ["-id", id, "_MOTIF_WM_HINTS"]).out, /= 0x2, 0x0/);
+  const g = geometry(w, id);
+  assert.deepEqual([g.WIDTH, g.HEIGHT], [540, 960]);
+  assert.deepEqual([g.X, g.Y], [(1920 - 540) / 2, (1080 - 960) / 2]);
+  assert.deepEqual(await w.invoke("plugin:window|is_visible"), { ok: true, value: true });
+  assert.match(w.driverLog, /\[LMX\] Main window shown on startup/);
+});
+
+for (const how of ["--minimized", "--hidden", "-m", "setting"]) {
+  test(`starts hidden (${how})`, async (t) => {
+    const w = await World.create();
+    t.after(() => w.close());
+    if (how === "setting") w.writeStore({ settings: { showWindowOnStartup: false } });
+    await w.launch(how === "setting" ? [] : [how]);
+    await waitFor(() => w.driverLog.includes("[LMX] Started in background/hidden mode"), { what: "the log line" });
+    await sleep(500);
+    assert.equal(mainVisible(w), false);
+    assert.deepEqual(await w.invoke("plugin:window|is_visible"), { ok: true, value: false });
+  });
+}
+
+test("the global shortcut shows and hides the window; holding it keeps the window shown", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch(["-m"]);
+  await w.recordEvents(["window-visible", "window-hidden", "shortcut-activated"]);
+  assert.deepEqual(await w.invoke("update_global_shortcut", { shortcut: "Control+Shift+Space" }), { ok: true, value: null });
+  assert.match(w.driverLog, /\[LMX\] Shortcut updated to: Control\+Shift\+Space/);
+
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
+  await waitFor(() => !mainVisible(w), { what: "the window to hide" });
+
+  // A held shortcut is one press: the window shows and stays.
+  w.x("xdotool", ["keydown", "ctrl+shift+space"]);
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+  await sleep(800);
+  w.x("xdotool", ["keyup", "space"]);
+  w.x("xdotool", ["keyup", "ctrl+shift"]);
+  await sleep(500);
+  assert.equal(mainVisible(w), true);
+
+  const names = (await w.events()).map(([n]) => n);
+  assert.deepEqual(names, ["window-visible", "window-hidden", "window-visible"]);
+
+  // An empty shortcut unregisters: the keys do nothing any more.
+  assert.deepEqual(await w.invoke("update_global_shortcut", { shortcut: "" }), { ok: true, value: null });
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
+  await sleep(600);
+  assert.equal(mainVisible(w), true);
+  const bad = await w.invoke("update_global_shortcut", { shortcut: "Control+Shift+Nope" });
+  assert.deepEqual(bad, { ok: false, error: 'Invalid shortcut format: UnsupportedKey("Nope")' });
+});
+
+test("the shortcut names the program that was in front", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch(["-m"]);
+  await w.recordEvents(["shortcut-activated", "window-visible"]);
+  await w.invoke("update_global_shortcut", { shortcut: "Control+Shift+Space" });
+  const { spawn } = await import("node:child_process");
+  const { readlinkSync } = await import("node:fs");
+  const { basename } = await import("node:path");
+  // Another GTK program (it names its process on its window).
+  const other = spawn(
+    "/usr/bin/python3",
+    ["-c", "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk; w = Gtk.Window(title='other'); w.show(); Gtk.main()"],
+    { env: w.env, stdio: "ignore" },
+  );
+  t.after(() => other.kill());
+  const [id] = await waitFor(() => w.visibleWindowsNamed("other").length && w.visibleWindowsNamed("other"), {
+    what: "the other program",
+  });
+  w.x("xdotool", ["windowactivate", "--sync", id]);
+  await sleep(300);
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+  const events = await waitFor(async () => {
+    const e = await w.events();
+    return e.length >= 2 && e;
+  }, { what: "the events" });
+  assert.deepEqual(events.slice(0, 2), [
+    ["shortcut-activated", basename(readlinkSync(`/proc/${other.pid}/exe`))],
+    ["window-visible", null],
+  ]);
+});
+
+test("a second launch shows the hidden window and the page hears window-visible then already-running", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch(["--hidden"]);
+  await w.recordEvents(["window-visible", "already-running"]);
+  const second = w.spawnProgram(["--minimized"]);
+  assert.equal((await second.exited).code, 0, second.output);
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+  const events = await waitFor(async () => {
+    const e = await w.events();
+    return e.length >= 2 && e;
+  }, { what: "the events" });
+  assert.deepEqual(events, [
+    ["window-visible", null],
+    ["already-running", null],
+  ]);
+});
+
+test("start at login writes and removes the autostart entry", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch(["-m"]);
+  const entry = join(w.env.XDG_CONFIG_HOME, "autostart", "app.lumarix.lmx.desktop");
+  assert.deepEqual(await w.invoke("plugin:autostart|is_enabled"), { ok: true, value: false });
+  assert.equal((await w.invoke("plugin:autostart|enable")).ok, true);
+  const text = readFileSync(entry, "utf8");
+  assert.match(text, /^Exec=".*\/lmx" --minimized$/m);
+  assert.deepEqual(await w.invoke("plugin:autostart|is_enabled"), { ok: true, value: true });
+  assert.equal((await w.invoke("plugin:autostart|disable")).ok, true);
+  assert.equal(existsSync(entry), false);
+});
+
+test("the tray's left click toggles the window", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.startSessionBus();
+  await w.launch(["-m"]);
+  await w.recordEvents(["window-visible", "window-hidden"]);
+  await w.trayItem();
+  w.x("xdotool", ["mousemove", "100", "100"]);
+  w.trayActivate();
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+  w.trayActivate();
+  await waitFor(() => !mainVisible(w), { what: "the window to hide" });
+  assert.deepEqual((await w.events()).map(([n]) => n), ["window-visible", "window-hidden"]);
+});
+
+test("the tray's Quit ends the program with exit code 0", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.startSessionBus();
+  const program = w.spawnProgram([]);
+  await w.trayItem();
+  await waitFor(() => mainVisible(w), { what: "the window" });
+  await waitFor(() => !/Memory: Calculating/.test(w.gdbus([
+    "--dest", /registered (\S+)/.exec(w.watcherLog)[1], "--object-path", "/MenuBar",
+    "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]",
+  ]).out), { what: "the memory line", timeout: 12000 });
+  await w.clickTrayMenu("Quit");
+  const { code } = await program.exited;
+  assert.equal(code, 0, program.output);
+});

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app_fixture.hpp"
+#include "lib/dispatcher.hpp"
+#include "shell/components/global_shortcut.hpp"
+#include "shell/log.hpp"
+
+namespace {
+
+using shell::Json;
+
+Json ok(Json v = nullptr) { return Json{{"ok", true}, {"value", std::move(v)}}; }
+Json fail(const std::string& e) { return Json{{"ok", false}, {"error", e}}; }
+
+struct Commands : ::testing::Test {
+  std::unique_ptr<fake::AppFixture> f;
+  fake::Hotkeys* keys = nullptr;
+
+  void SetUp() override {
+    shell::set_log_prefix("[LMX] ");
+    shell::Builder b;
+    b.plugin(std::make_unique<shell::GlobalShortcutComponent>(
+        [](shell::App&, const shell::Hotkey&, shell::HotkeyState) {}));
+    b.invoke_handler(lmx::invoke_handler);
+    f = std::make_unique<fake::AppFixture>(std::move(b));
+    keys = &f->platform->hotkey_fake;
+  }
+
+  // The reply of update_global_shortcut and what it wrote to stdout.
+  std::pair<Json, std::string> shortcut(const std::string& s) {
+    testing::internal::CaptureStdout();
+    auto r = f->call("main", "update_global_shortcut", {{"shortcut", s}});
+    return {r.envelope, testing::internal::GetCapturedStdout()};
+  }
+};
+
+const shell::Hotkey kCtrlShiftSpace{shell::kCtrl | shell::kShift, "Space"};
+
+TEST_F(Commands, UpdateGlobalShortcutReplacesTheOneRegistration) {
+  EXPECT_EQ(shortcut("Control+Shift+Space"),
+            std::make_pair(ok(), std::string("[LMX] Shortcut updated to: Control+Shift+Space\n")));
+  EXPECT_EQ(keys->grabbed, std::vector<shell::Hotkey>{kCtrlShiftSpace});
+
+  // The same string again: released and grabbed again.
+  EXPECT_EQ(shortcut("Control+Shift+Space").first, ok());
+  EXPECT_EQ(keys->grabbed, std::vector<shell::Hotkey>{kCtrlShiftSpace});
+
+  // Another one replaces it.
+  EXPECT_EQ(shortcut("Alt+KeyE").first, ok());
+  EXPECT_EQ(keys->grabbed, (std::vector<shell::Hotkey>{{shell::kAlt, "KeyE"}}));
+
+  // The empty string leaves none and logs nothing.
+  EXPECT_EQ(shortcut(""), std::make_pair(ok(), std::string()));
+  EXPECT_TRUE(keys->grabbed.empty());
+}
+
+TEST_F(Commands, ABadShortcutLeavesNothingRegistered) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Control+Foo", "Invalid shortcut format: UnsupportedKey(\"Foo\")"},
+      {"Control++Space", "Invalid shortcut format: EmptyToken(\"Control++Space\")"},
+      {"Control+Shift", "Invalid shortcut format: InvalidFormat(\"Control+Shift\")"},
+  };
+  for (const auto& [text, error] : cases) {
+    ASSERT_EQ(shortcut("Control+Shift+Space").first, ok());
+    EXPECT_EQ(shortcut(text), std::make_pair(fail(error), std::string())) << text;
+    EXPECT_TRUE(keys->grabbed.empty()) << text;
+  }
+  // The combination is held by another program.
+  ASSERT_EQ(shortcut("Control+Shift+Space").first, ok());
+  keys->fail_grab = "BadAccess: the key is grabbed by another client";
+  EXPECT_EQ(shortcut("Control+KeyE").first,
+            fail("Failed to register shortcut: BadAccess: the key is grabbed by another client"));
+  EXPECT_TRUE(keys->grabbed.empty());
+}
+
+TEST_F(Commands, APressOfTheRegisteredShortcutReachesTheHandler) {
+  int calls = 0;
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::GlobalShortcutComponent>(
+      [&calls](shell::App&, const shell::Hotkey&, shell::HotkeyState) { ++calls; }));
+  b.invoke_handler(lmx::invoke_handler);
+  fake::AppFixture app(std::move(b));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(
+      app.call("main", "update_global_shortcut", {{"shortcut", "Control+Shift+Space"}}).envelope,
+      ok());
+  testing::internal::GetCapturedStdout();
+  app.platform->hotkey_fake.press(kCtrlShiftSpace);
+  app.platform->hotkey_fake.release(kCtrlShiftSpace);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(Commands, AlwaysOnTopAndSizeActOnTheCallingWindow) {
+  auto* eye = f->window("eyedropper");
+  auto* main = f->window("main");
+  main->calls.clear();
+  eye->calls.clear();
+  EXPECT_EQ(f->call("eyedropper", "set_always_on_top", {{"alwaysOnTop", true}}).envelope, ok());
+  EXPECT_TRUE(eye->always_on_top);
+  EXPECT_TRUE(main->calls.empty());
+  eye->fail_next_request("not allowed");
+  EXPECT_EQ(f->call("eyedropper", "set_always_on_top", {{"alwaysOnTop", false}}).envelope,
+            fail("Failed to set always on top: not allowed"));
+  EXPECT_TRUE(eye->always_on_top);
+
+  EXPECT_EQ(f->call("main", "set_window_size", {{"width", 600.5}, {"height", 800}}).envelope, ok());
+  EXPECT_EQ(main->calls.back(), "set_size 600.500000x800.000000");
+  main->fail_next_request("gone");
+  EXPECT_EQ(f->call("main", "set_window_size", {{"width", 600}, {"height", 800}}).envelope,
+            fail("Failed to set window size: gone"));
+  main->calls.clear();
+  EXPECT_EQ(f->call("main", "set_window_size", {{"width", 0}, {"height", 800}}).envelope,
+            fail("Failed to set window size: invalid window size 0.0 x 800.0"));
+  EXPECT_EQ(f->call("main", "set_window_size", {{"width", 600}, {"height", -1}}).envelope,
+            fail("Failed to set window size: invalid window size 600.0 x -1.0"));
+  EXPECT_TRUE(main->calls.empty());
+}
+
+TEST_F(Commands, ActiveProcessNameIsTheForegroundExecutableOrNull) {
+  f->platform->foreground_pid = static_cast<int32_t>(::getpid());
+  EXPECT_EQ(f->call("main", "get_active_process_name").envelope, ok("lmx_tests"));
+  f->platform->foreground_pid = std::nullopt;
+  EXPECT_EQ(f->call("main", "get_active_process_name").envelope, ok());
+}
+
+TEST_F(Commands, TrimWorkingSetMeasuresAndAnswersNull) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(f->call("main", "trim_working_set").envelope, ok());
+  const std::string out = testing::internal::GetCapturedStdout();
+  const bool skipped = out.starts_with("[LMX] Total working set is ") &&
+                       out.ends_with(" MB (< 80 MB). Skipping trim.\n");
+  const bool trimmed =
+      out.starts_with("[LMX] Completed Working Set Trim for all LMX & WebView2 processes (from ");
+  EXPECT_TRUE(skipped || trimmed) << out;
+}
+
+}  // namespace
