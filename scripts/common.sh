@@ -17,6 +17,7 @@ LMX_RUN_PACKAGES=(
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver
   python3-dbus python3-gi
+  xserver-xorg-core xserver-xorg-video-dummy
 )
 
 lmx_log() { printf '[lmx] %s\n' "$*" >&2; }

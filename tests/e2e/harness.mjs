@@ -37,6 +37,72 @@ function freePort() {
   });
 }
 
+// Xorg with the dummy driver gives real RandR monitors (Xvfb reports one
+// monitor whatever xrandr says): two 1920x1080 outputs side by side.
+const DUMMY_CONF = `Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 3840 1080
+  EndSubSection
+EndSection
+`;
+
+async function startTwoMonitorDisplay(root) {
+  const conf = join(root, "xorg.conf");
+  writeFileSync(conf, DUMMY_CONF);
+  mkdirSync(join(root, "xorg.conf.d"), { recursive: true });
+  const xorg = spawn(
+    "Xorg",
+    ["-config", conf, "-configdir", join(root, "xorg.conf.d"), "-noreset", "-nolisten", "tcp",
+     "-logfile", join(root, "xorg.log"), "-displayfd", "3"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+  );
+  const num = await readDisplayNumber(xorg, "Xorg");
+  const display = `:${num}`;
+  const env = { ...process.env, DISPLAY: display };
+  for (const args of [
+    ["--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--primary"],
+    ["--addmode", "DUMMY1", "1920x1080"],
+    ["--output", "DUMMY1", "--mode", "1920x1080", "--pos", "1920x0"],
+  ]) {
+    const r = spawnSync("xrandr", args, { env, encoding: "utf8" });
+    if (r.status !== 0) throw new Error(`xrandr ${args.join(" ")}: ${r.stderr}`);
+  }
+  const wm = spawn("openbox", [], { env, stdio: "ignore" });
+  await sleep(300);
+  return { display, procs: [wm, xorg] };
+}
+
+function readDisplayNumber(server, name) {
+  return new Promise((resolve, reject) => {
+    let buf = "";
+    server.stdio[3].on("data", (d) => {
+      buf += d.toString();
+      if (buf.includes("\n")) resolve(buf.trim());
+    });
+    server.on("exit", (c) => reject(new Error(`${name} exited with ${c}`)));
+  });
+}
+
 async function startDisplay() {
   const xvfb = spawn(
     "Xvfb",
@@ -59,12 +125,12 @@ async function startDisplay() {
 
 // One test's world: display, folders, a WebKitWebDriver and helpers.
 export class World {
-  static async create() {
+  static async create({ monitors = 1 } = {}) {
     const w = new World();
-    const d = await startDisplay();
+    w.root = mkdtempSync(join(tmpdir(), "lmx-e2e-"));
+    const d = monitors === 2 ? await startTwoMonitorDisplay(w.root) : await startDisplay();
     w.display = d.display;
     w.procs = d.procs;
-    w.root = mkdtempSync(join(tmpdir(), "lmx-e2e-"));
     const dirs = { HOME: "home", XDG_CONFIG_HOME: "config", XDG_DATA_HOME: "data", XDG_CACHE_HOME: "cache", XDG_RUNTIME_DIR: "run" };
     w.env = { ...process.env, DISPLAY: w.display, NO_AT_BRIDGE: "1", GDK_BACKEND: "x11" };
     delete w.env.WAYLAND_DISPLAY;

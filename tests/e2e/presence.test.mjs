@@ -167,3 +167,41 @@ test("the tray's Quit ends the program with exit code 0", async (t) => {
   const { code } = await program.exited;
   assert.equal(code, 0, program.output);
 });
+
+test("on two monitors the window comes up on the one under the cursor, where the settings ask", async (t) => {
+  const w = await World.create({ monitors: 2 });
+  t.after(() => w.close());
+  const monitors = w.x("xrandr", ["--listactivemonitors"]).out;
+  assert.match(monitors, /DUMMY0/);
+  assert.match(monitors, /DUMMY1/);
+  // The window starts centred on the primary monitor; with the cursor on
+  // the second one it is carried over, keeping its place on the monitor.
+  w.x("xdotool", ["mousemove", "2500", "500"]);
+  await w.launch();
+  const [id] = await waitFor(() => mainVisible(w) && w.visibleWindowsNamed("Lumarix"), { what: "the window" });
+  let g = await waitFor(() => {
+    const g = geometry(w, id);
+    return g.X >= 1920 && g;
+  }, { what: "the window on the second monitor" });
+  assert.deepEqual([g.X, g.Y], [1920 + (1920 - 540) / 2, (1080 - 960) / 2]);
+
+  // Fixed from the top right, with offsets, on the monitor under the cursor.
+  await w.driver.executeScript(`
+    const post = (cmd, args) => window.webkit.messageHandlers.lmx.postMessage({ cmd, args });
+    return post("plugin:store|load", { path: "store.json" }).then(({ value }) =>
+      post("plugin:store|get", { rid: value.rid, key: "settings" }).then((r) =>
+        post("plugin:store|set", { rid: value.rid, key: "settings",
+          value: { ...(r.value[0] ?? {}), displayPosition: "top-right", displayOffsetX: 30, displayOffsetY: 20 } })
+      ).then(() => post("plugin:store|save", { rid: value.rid })));`);
+  await w.invoke("update_global_shortcut", { shortcut: "Control+Shift+Space" });
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
+  await waitFor(() => !mainVisible(w), { what: "the window to hide" });
+  w.x("xdotool", ["mousemove", "300", "300"]);
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+  g = await waitFor(() => {
+    const g = geometry(w, id);
+    return g.X < 1920 && g;
+  }, { what: "the window on the first monitor" });
+  assert.deepEqual([g.X, g.Y], [1920 - 30 - 540, 20]);
+});
