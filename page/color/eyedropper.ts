@@ -1,4 +1,3 @@
-import "./eyedropper.css";
 import { listen } from "../shell/event";
 
 export function initEyedropperBubble(): void {
