@@ -184,3 +184,14 @@ test("a native menu pops up at the cursor and reports the chosen entry", async (
   w.x("xdotool", ["key", "Escape"]);
   assert.deepEqual(await chosen(), { v: null });
 });
+
+test("the page cannot navigate away from the program's own origin", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const d = await w.launch(["--hidden"]);
+  await d.executeScript("window.__marker = 42; location.href = 'http://127.0.0.1:9/'; window.open('file:///etc/passwd');");
+  await sleep(800);
+  assert.equal(await d.executeScript("return location.href"), "lmx://app/index.html");
+  assert.equal(await d.executeScript("return window.__marker"), 42);
+  assert.deepEqual(w.windowsNamed("Lumarix").length, 1);
+});
