@@ -1,5 +1,246 @@
-// The root component of the board. It shows "Loading..." until the stored
-// data has been read.
+// The root component of the board. It holds every piece of board state, reads
+// the stored data at start, and lays out the page: sidebar, main content,
+// dialogs and toast. Everything below it gets its state as properties.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { invoke } from "../shell/bridge";
+import { showWidgetContextMenu, type WidgetClipboard } from "./contextMenus";
+import "./frame.css";
+import { MainContent, type BoardPointerEvent } from "./MainContent";
+import { SETTINGS_TAB_ID, type Item } from "./profiles";
+import { createDefaultSettings, saveSettings, type SettingsRecord } from "./settings";
+import { Sidebar } from "./Sidebar";
+import { runStartup } from "./startup";
+import { errorText } from "./store";
+import { appContainerStyle } from "./theme";
+import { useBoard } from "./useBoard";
+import { useDialogSlots, type GridCell } from "./useDialogSlots";
+import { useGuideLanguage } from "./useGuideLanguage";
+import { FloatingHud, useHud } from "./useHud";
+
+const classes = (...names: (string | false | undefined)[]) => names.filter(Boolean).join(" ");
+
 export default function App() {
-  return <div className="lmx-loading">Loading...</div>;
+  const { hud, showHud } = useHud();
+  const board = useBoard(showHud);
+  const {
+    loadBoard,
+    setActiveTabId,
+    openGuide,
+    returnFromGuide,
+    replaceSystemProfiles,
+    handleSwitchProfile,
+  } = board;
+  const { clearHistory, handleUndo, handleRedo, pastHistory, futureHistory } = board.history;
+  const dialogs = useDialogSlots(board);
+  const { setItemDialog } = dialogs;
+
+  const [settings, setSettings] = useState<SettingsRecord>(createDefaultSettings);
+  const [isEditMode, setIsEditMode] = useState(false);
+  const [isLoading, setIsLoading] = useState(true);
+  const [loadError, setLoadError] = useState<string | null>(null);
+  const [isAlwaysOnTop, setIsAlwaysOnTop] = useState(false);
+  const [clipboardItem] = useState<WidgetClipboard | null>(null);
+  const [isWindowDragging] = useState(false);
+  const [isDraggingOut] = useState(false);
+  /** The grid cell of the last right-click on the board's background. */
+  const contextMenuCell = useRef<GridCell | null>(null);
+  /** The widget under the mouse, for the delete key. */
+  const hoveredWidgetIdRef = useRef<string | null>(null);
+  const startupBegun = useRef(false);
+  const mounted = useRef(false);
+
+  // Start-up: read the stored data once. The first launch opens the guide.
+  useEffect(() => {
+    mounted.current = true;
+    if (!startupBegun.current) {
+      startupBegun.current = true;
+      runStartup().then(
+        (state) => {
+          if (!mounted.current) return;
+          loadBoard(state.board, state.profileBeforeGuide);
+          setSettings(state.settings);
+          if (state.alwaysOnTop !== undefined) setIsAlwaysOnTop(state.alwaysOnTop);
+          setIsLoading(false);
+        },
+        (error: unknown) => {
+          console.error("Failed to load the stored data:", error);
+          if (mounted.current) setLoadError(errorText(error));
+        },
+      );
+    }
+    return () => {
+      mounted.current = false;
+    };
+  }, [loadBoard]);
+
+  useGuideLanguage(settings.language, replaceSystemProfiles);
+
+  // Leaving Edit Mode ends what can be undone.
+  useEffect(() => {
+    if (!isEditMode) clearHistory();
+  }, [isEditMode, clearHistory]);
+
+  // The guide is opened from the settings page and left by its own button.
+  useEffect(() => {
+    const onOpenGuide = () => {
+      void openGuide(settings.language).then(() => setIsEditMode(false));
+    };
+    const onReturnFromGuide = () => returnFromGuide();
+    window.addEventListener("open-guide", onOpenGuide);
+    window.addEventListener("return-from-guide", onReturnFromGuide);
+    return () => {
+      window.removeEventListener("open-guide", onOpenGuide);
+      window.removeEventListener("return-from-guide", onReturnFromGuide);
+    };
+  }, [settings.language, openGuide, returnFromGuide]);
+
+  const handleUpdateSettings = useCallback(
+    (next: SettingsRecord) => {
+      setSettings(next);
+      saveSettings(next).catch((error: unknown) =>
+        console.error("Failed to save settings:", error),
+      );
+      if (typeof next.alwaysOnTop === "boolean" && next.alwaysOnTop !== isAlwaysOnTop) {
+        setIsAlwaysOnTop(next.alwaysOnTop);
+        invoke("set_always_on_top", { alwaysOnTop: next.alwaysOnTop }).catch((error: unknown) =>
+          console.error("Failed to update always on top:", error),
+        );
+      }
+    },
+    [isAlwaysOnTop],
+  );
+
+  const handleToggleAlwaysOnTop = useCallback(() => {
+    const alwaysOnTop = !isAlwaysOnTop;
+    setIsAlwaysOnTop(alwaysOnTop);
+    const next = { ...settings, alwaysOnTop };
+    setSettings(next);
+    saveSettings(next).catch((error: unknown) => console.error("Failed to save settings:", error));
+    invoke("set_always_on_top", { alwaysOnTop }).catch((error: unknown) =>
+      console.error("Failed to toggle always on top:", error),
+    );
+  }, [isAlwaysOnTop, settings]);
+
+  /** What the background and widget menus' choices do. */
+  const handleWidgetAction = useCallback(
+    (actionId: string) => {
+      switch (actionId) {
+        case "enter-edit-mode":
+          setIsEditMode(true);
+          break;
+        case "exit-edit-mode":
+          setIsEditMode(false);
+          break;
+        case "add-item":
+          setItemDialog({ isOpen: true, initialPos: contextMenuCell.current ?? undefined });
+          break;
+      }
+    },
+    [setItemDialog],
+  );
+
+  const openContextMenu = useCallback(
+    (event: BoardPointerEvent, widget?: Item | null) => {
+      // With Control held the web view's own menu opens.
+      if (event.ctrlKey) return;
+      event.preventDefault();
+      // A widget's menu has no cell; the background's cell is set once the
+      // board can map a point to a cell.
+      contextMenuCell.current = null;
+      showWidgetContextMenu({
+        widget,
+        profiles: board.profiles,
+        activeProfileId: board.activeProfileId,
+        onSwitchProfile: handleSwitchProfile,
+        onOpenSettings: () => setActiveTabId(SETTINGS_TAB_ID),
+        onAction: handleWidgetAction,
+        clipboardItem,
+        isEditMode,
+      }).catch((error: unknown) => console.error("Failed to show context menu:", error));
+    },
+    [
+      board.profiles,
+      board.activeProfileId,
+      handleSwitchProfile,
+      setActiveTabId,
+      handleWidgetAction,
+      clipboardItem,
+      isEditMode,
+    ],
+  );
+
+  const onHoverWidget = useCallback((widgetId: string | null) => {
+    hoveredWidgetIdRef.current = widgetId;
+  }, []);
+
+  if (isLoading) {
+    if (loadError !== null) {
+      return (
+        <div className="loading load-error" role="alert" data-testid="load-error">
+          <div className="load-error-title">The stored data could not be read.</div>
+          <div>{loadError}</div>
+        </div>
+      );
+    }
+    return (
+      <div className="loading" data-testid="loading">
+        Loading...
+      </div>
+    );
+  }
+
+  const { activeProfileId, activeTabId } = board;
+  return (
+    <div
+      className={classes(
+        "app-container",
+        isEditMode && "edit-mode",
+        settings.grayscaleAppIcons === true && "grayscale-app-icons",
+      )}
+      style={appContainerStyle(settings)}
+    >
+      <div className="app-main-layout">
+        <Sidebar
+          tabs={board.tabs}
+          profiles={board.profiles}
+          activeProfileId={activeProfileId}
+          activeTabId={activeTabId}
+          setActiveTabId={setActiveTabId}
+          isEditMode={isEditMode}
+          setIsEditMode={setIsEditMode}
+          onAddTab={dialogs.openNewTab}
+          onEditTab={dialogs.openEditTab}
+          onDuplicateTabToProfile={board.duplicateTabToProfile}
+          onReorderTabs={board.reorderTabs}
+          isAlwaysOnTop={isAlwaysOnTop}
+          onToggleAlwaysOnTop={handleToggleAlwaysOnTop}
+        />
+        <MainContent
+          activeTabId={activeTabId}
+          activeTab={board.activeTab}
+          isEditMode={isEditMode}
+          currentTabItems={board.currentTabItems}
+          settings={settings}
+          profiles={board.profiles}
+          activeProfileId={activeProfileId}
+          onSwitchProfile={handleSwitchProfile}
+          onAddProfile={board.handleAddProfile}
+          onRenameProfile={board.handleRenameProfile}
+          onDeleteProfile={board.handleDeleteProfile}
+          onUpdateSettings={handleUpdateSettings}
+          onAddItem={() => setItemDialog({ isOpen: true })}
+          onUpdateItem={dialogs.saveItem}
+          onContextMenu={openContextMenu}
+          onUndo={handleUndo}
+          onRedo={handleRedo}
+          canUndo={pastHistory.length > 0}
+          canRedo={futureHistory.length > 0}
+          onHoverWidget={onHoverWidget}
+          isWindowDragging={isWindowDragging}
+          isDraggingOut={isDraggingOut}
+        />
+      </div>
+      <FloatingHud hud={hud} />
+    </div>
+  );
 }

@@ -1,0 +1,319 @@
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { invoke } from "../shell/bridge";
+import { popupMenu, type MenuEntry } from "../shell/menu";
+import App from "./App";
+import { createFakeStore, type FakeStore } from "./fakeStore";
+import type { ProfileData } from "./profiles";
+import { injectAppStore } from "./store";
+
+vi.mock("../shell/bridge", () => ({
+  invoke: vi.fn(),
+  pluginCmd: (c: string, o: string) => `plugin:${c}|${o}`,
+}));
+vi.mock("../shell/menu", () => ({ popupMenu: vi.fn() }));
+
+type Handler = (args: Record<string, unknown>) => unknown;
+
+/** A fake host: each command answers from `handlers`, others are not found. */
+function host(handlers: Record<string, Handler> = {}) {
+  const all: Record<string, Handler> = {
+    get_sample_image_path: () => "/data/lmx_icon.png",
+    set_always_on_top: () => null,
+    update_global_shortcut: () => null,
+    "plugin:dialog|message": () => null,
+    "plugin:dialog|confirm": () => true,
+    ...handlers,
+  };
+  vi.mocked(invoke).mockImplementation(async (cmd: string, args: Record<string, unknown> = {}) => {
+    const handler = all[cmd];
+    if (!handler) throw `Command ${cmd} not found`;
+    return handler(args);
+  });
+}
+const calls = (cmd: string) =>
+  vi
+    .mocked(invoke)
+    .mock.calls.filter(([name]) => name === cmd)
+    .map(([, args]) => args);
+
+let store: FakeStore;
+
+const twoProfiles = (): ProfileData => ({
+  profiles: [
+    { id: "p1", name: "Home", tabs: [{ id: "h", name: "Apps" }], items: [] },
+    { id: "p2", name: "Work", tabs: [{ id: "w", name: "Docs" }], items: [] },
+  ],
+  activeProfileId: "p2",
+  commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid" }],
+  commonItems: [],
+  isIdSanitized: true,
+});
+
+beforeEach(() => {
+  vi.clearAllMocks();
+  store = createFakeStore();
+  injectAppStore(store);
+  vi.mocked(popupMenu).mockReset();
+  // Menus count as chosen, so no dismissed menu leaves a click-swallowing timer behind.
+  vi.mocked(popupMenu).mockResolvedValue(true);
+  host();
+});
+afterEach(() => {
+  injectAppStore(null);
+  vi.restoreAllMocks();
+});
+
+const title = () => screen.getByTestId("content-title").textContent;
+const tabIds = () => screen.getAllByTestId("sidebar-tab").map((t) => t.getAttribute("data-tab-id"));
+const activeTab = () => document.querySelector(".tab-item.active")?.getAttribute("data-tab-id");
+const storedData = () => store.data.get("profile_data") as ProfileData;
+const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
+
+async function start(initial?: Record<string, unknown>) {
+  if (initial) {
+    store = createFakeStore(initial);
+    injectAppStore(store);
+  }
+  render(<App />);
+  expect(screen.getByTestId("loading")).toHaveTextContent("Loading...");
+  await screen.findByTestId("main-content");
+  await settle();
+}
+
+/** Chooses the entry with this text from the last menu shown. */
+function chooseFromMenu(text: string) {
+  const entries = vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? [];
+  const find = (list: MenuEntry[]): MenuEntry | undefined =>
+    list
+      .flatMap((e) => (e.kind === "submenu" ? [e, ...e.items] : [e]))
+      .find((e) => e.kind !== "separator" && e.kind !== "submenu" && e.text === text);
+  const entry = find(entries);
+  if (!entry || entry.kind === "separator" || entry.kind === "submenu") {
+    throw new Error(`no entry ${text}`);
+  }
+  act(() => entry.action?.());
+}
+
+describe("start-up", () => {
+  it("opens the guide on its tab at the first launch, and returns to profile 1", async () => {
+    await start();
+    expect(title()).toBe("Guide");
+    expect(tabIds()).toEqual(["general", "guide_tab", "guide_tab_shortcuts"]);
+    expect(activeTab()).toBe("guide_tab");
+    expect(calls("set_always_on_top")).toEqual([{ alwaysOnTop: false }]);
+    expect(calls("update_global_shortcut")).toEqual([{ shortcut: "Control+Shift+Space" }]);
+    expect(store.data.get("settings")).toBeDefined();
+    expect(storedData().profiles.map((p) => p.id)).toEqual(["profile_1"]);
+
+    fireEvent.click(screen.getByTestId("guide-return"));
+    expect(title()).toBe("General");
+    expect(tabIds()).toEqual(["general"]);
+    expect(screen.getByTestId("profile-selector")).toHaveTextContent("Profile 1: Default");
+    await settle();
+    expect(storedData().activeProfileId).toBe("profile_1");
+  });
+
+  it("opens the stored profile on its first tab later, despite failing host commands", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    host({
+      get_sample_image_path: () => {
+        throw "Failed to get app data directory";
+      },
+      set_always_on_top: () => {
+        throw "Command set_always_on_top not found";
+      },
+    });
+    await start({
+      profile_data: twoProfiles(),
+      settings: { globalShortcut: "", alwaysOnTop: true, language: "en" },
+    });
+    expect(title()).toBe("General");
+    expect(tabIds()).toEqual(["general", "w"]);
+    expect(screen.getByTestId("profile-selector")).toHaveTextContent("Work");
+    expect(calls("update_global_shortcut")).toEqual([]);
+    expect(calls("set_always_on_top")).toEqual([{ alwaysOnTop: true }]);
+    expect(warn).toHaveBeenCalledWith(
+      "Failed to get sample image path:",
+      "Failed to get app data directory",
+    );
+    expect(error).toHaveBeenCalledWith(
+      "Failed to init always on top:",
+      "Command set_always_on_top not found",
+    );
+  });
+
+  it("shows the store's error instead of loading for ever", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    store.failOn("get", "Permission denied");
+    render(<App />);
+    const alert = await screen.findByTestId("load-error");
+    expect(alert).toHaveTextContent(
+      'Could not read "profile_data" in store.json: Permission denied',
+    );
+    expect(screen.queryByText("Loading...")).toBeNull();
+  });
+
+  it("tells the user when the store file was unreadable and moved aside", async () => {
+    store.recovered =
+      "The file store.json could not be read; it was moved to store.json.corrupt-1.";
+    await start();
+    expect(calls("plugin:dialog|message")).toEqual([
+      expect.objectContaining({ message: store.recovered, kind: "warning" }),
+    ]);
+  });
+});
+
+describe("guide events", () => {
+  it("opens the guide from the settings page and returns to the profile it came from", async () => {
+    await start({ profile_data: twoProfiles(), settings: { language: "en" } });
+    fireEvent.click(screen.getByTestId("edit-mode-toggle"));
+    act(() => {
+      window.dispatchEvent(new Event("open-guide"));
+    });
+    await settle();
+    expect(title()).toBe("Guide");
+    expect(document.querySelector(".app-container")).not.toHaveClass("edit-mode");
+    expect(screen.queryByTestId("profile-selector")).toBeNull();
+    fireEvent.click(screen.getByTestId("guide-return"));
+    expect(screen.getByTestId("profile-selector")).toHaveTextContent("Work");
+  });
+});
+
+describe("profile selector", () => {
+  const open = () => fireEvent.click(screen.getByTestId("profile-selector"));
+  const rows = () =>
+    screen.getAllByTestId("profile-row").map((r) => r.getAttribute("data-profile-id"));
+
+  it("switches, adds and renames profiles", async () => {
+    await start({ profile_data: twoProfiles() });
+    open();
+    expect(screen.getByTestId("profile-dropdown")).toHaveTextContent("Profiles (2/5)");
+    fireEvent.click(screen.getAllByTestId("profile-row")[0]);
+    expect(screen.getByTestId("profile-selector")).toHaveTextContent("Home");
+    expect(screen.queryByTestId("profile-dropdown")).toBeNull();
+
+    const prompt = vi.spyOn(window, "prompt").mockReturnValue("  Games ");
+    open();
+    fireEvent.click(screen.getByTestId("profile-add"));
+    expect(prompt).toHaveBeenCalledWith("New profile name", "Profile 3");
+    expect(screen.getByTestId("profile-selector")).toHaveTextContent("Games");
+
+    open();
+    fireEvent.click(within(screen.getAllByTestId("profile-row")[2]).getByTestId("profile-rename"));
+    const input = screen.getByTestId("profile-rename-input");
+    fireEvent.change(input, { target: { value: "  " } });
+    fireEvent.submit(input);
+    expect(screen.getAllByTestId("profile-row")[2]).toHaveTextContent("Games");
+    fireEvent.click(within(screen.getAllByTestId("profile-row")[2]).getByTestId("profile-rename"));
+    fireEvent.change(screen.getByTestId("profile-rename-input"), { target: { value: " Play " } });
+    fireEvent.submit(screen.getByTestId("profile-rename-input"));
+    expect(screen.getByTestId("profile-dropdown")).toBeInTheDocument();
+    expect(screen.getByTestId("profile-selector")).toHaveTextContent("Play");
+    await settle();
+    expect(storedData().profiles.map((p) => p.name)).toEqual(["Home", "Work", "Play"]);
+
+    // A click elsewhere closes the list.
+    fireEvent.click(document.body);
+    expect(screen.queryByTestId("profile-dropdown")).toBeNull();
+  });
+
+  it("adds nothing for a cancelled or blank name, and offers no sixth profile", async () => {
+    await start({ profile_data: twoProfiles() });
+    const prompt = vi.spyOn(window, "prompt").mockReturnValueOnce(null).mockReturnValueOnce(" ");
+    open();
+    fireEvent.click(screen.getByTestId("profile-add"));
+    fireEvent.click(screen.getByTestId("profile-add"));
+    expect(rows()).toEqual(["p1", "p2"]);
+
+    prompt.mockReturnValue("More");
+    for (let n = 0; n < 3; n++) {
+      if (!screen.queryByTestId("profile-dropdown")) open();
+      fireEvent.click(screen.getByTestId("profile-add"));
+    }
+    open();
+    expect(screen.getByTestId("profile-dropdown")).toHaveTextContent("Profiles (5/5)");
+    expect(screen.queryByTestId("profile-add")).toBeNull();
+  });
+
+  it("deletes a profile only when the user confirms, and never the last", async () => {
+    let answer = false;
+    host({ "plugin:dialog|confirm": () => answer });
+    await start({ profile_data: twoProfiles() });
+    open();
+    fireEvent.click(within(screen.getAllByTestId("profile-row")[1]).getByTestId("profile-delete"));
+    await settle();
+    expect(calls("plugin:dialog|confirm")).toEqual([
+      expect.objectContaining({ message: 'Delete profile "Work"?' }),
+    ]);
+    expect(rows()).toEqual(["p1", "p2"]);
+
+    answer = true;
+    fireEvent.click(within(screen.getAllByTestId("profile-row")[1]).getByTestId("profile-delete"));
+    await settle();
+    expect(rows()).toEqual(["p1"]);
+    expect(screen.getByTestId("profile-selector")).toHaveTextContent("Home");
+    expect(screen.queryByTestId("profile-delete")).toBeNull();
+    expect(storedData().profiles.map((p) => p.id)).toEqual(["p1"]);
+  });
+});
+
+describe("sidebar and menus", () => {
+  it("selects tabs, and leaving Edit Mode on the settings page opens the first tab", async () => {
+    await start({ profile_data: twoProfiles() });
+    fireEvent.click(screen.getAllByTestId("sidebar-tab")[1]);
+    expect(title()).toBe("Docs");
+    expect(screen.queryByTestId("profile-selector")).toBeNull();
+    expect(screen.queryByTestId("add-tab")).toBeNull();
+
+    fireEvent.click(screen.getByTestId("edit-mode-toggle"));
+    expect(screen.getByTestId("add-tab")).toBeInTheDocument();
+    expect(screen.getByTestId("undo")).toBeDisabled();
+    fireEvent.click(screen.getByTestId("settings-tab"));
+    expect(title()).toBe("Settings");
+    expect(screen.getByText("v1.0.0")).toBeInTheDocument();
+    fireEvent.click(screen.getByTestId("edit-mode-toggle"));
+    expect(title()).toBe("General");
+  });
+
+  it("opens the tab menu on a tab, with or without Control", async () => {
+    await start({ profile_data: twoProfiles() });
+    fireEvent.contextMenu(screen.getAllByTestId("sidebar-tab")[1], { ctrlKey: true });
+    await settle();
+    expect(vi.mocked(popupMenu)).toHaveBeenCalledTimes(1);
+    chooseFromMenu("Current Profile (Work)");
+    await settle();
+    expect(tabIds()).toEqual(["general", "w", expect.stringMatching(/^tab_\d+_\d+$/)]);
+    expect(title()).toBe("Docs (Copy)");
+    expect(screen.getByText("Tab Duplicated")).toBeInTheDocument();
+  });
+
+  it("opens the board's menu on a right-click unless Control is held", async () => {
+    await start({ profile_data: twoProfiles() });
+    fireEvent.contextMenu(screen.getByTestId("board"), { ctrlKey: true });
+    expect(vi.mocked(popupMenu)).not.toHaveBeenCalled();
+    fireEvent.contextMenu(screen.getByTestId("board"));
+    await settle();
+    chooseFromMenu("   Home (Ctrl+Shift+1)");
+    expect(screen.getByTestId("profile-selector")).toHaveTextContent("Home");
+    fireEvent.contextMenu(screen.getByTestId("board"));
+    await settle();
+    chooseFromMenu("Enter Edit Mode");
+    expect(document.querySelector(".app-container")).toHaveClass("edit-mode");
+  });
+
+  it("flips the advanced settings from the settings page's header", async () => {
+    await start({ profile_data: twoProfiles() });
+    fireEvent.contextMenu(screen.getByTestId("sidebar"));
+    await settle();
+    chooseFromMenu("Settings...");
+    expect(title()).toBe("Settings");
+    fireEvent.contextMenu(screen.getByTestId("content-title"));
+    await settle();
+    chooseFromMenu("ShowAdvancedSettings: false");
+    await waitFor(() =>
+      expect(store.data.get("settings")).toMatchObject({ showAdvancedSettings: true }),
+    );
+  });
+});

@@ -1,0 +1,272 @@
+// The narrow column on the left: the tabs of the shown profile, and in Edit
+// Mode tab editing, adding and reordering by dragging, the settings entry and
+// the Edit Mode switch.
+import {
+  useEffect,
+  useRef,
+  useState,
+  type MouseEvent as ReactMouseEvent,
+  type PointerEvent as ReactPointerEvent,
+} from "react";
+import { Icon } from "../board/icons";
+import { convertFileSrc } from "../shell/asset";
+import { showTabContextMenu } from "./contextMenus";
+import { GENERAL_TAB_ID, SETTINGS_TAB_ID, type Profile, type Tab } from "./profiles";
+import { dropTargetAt, moveTab, startsTabDrag, type DropTarget } from "./tabDrag";
+
+export interface SidebarProps {
+  tabs: Tab[];
+  profiles: Profile[];
+  activeProfileId: string;
+  activeTabId: string;
+  setActiveTabId: (tabId: string) => void;
+  isEditMode: boolean;
+  setIsEditMode: (on: boolean) => void;
+  onAddTab: () => void;
+  onEditTab: (tab: Tab) => void;
+  onDuplicateTabToProfile: (tab: Tab, profileId: string) => void;
+  onReorderTabs: (tabs: Tab[]) => void;
+  /** For the header with the app icon, which shows and toggles it. */
+  isAlwaysOnTop: boolean;
+  onToggleAlwaysOnTop: () => void;
+}
+
+interface PressRecord {
+  tabId: string;
+  startY: number;
+  dragging: boolean;
+}
+
+const classes = (...names: (string | false | undefined)[]) => names.filter(Boolean).join(" ");
+
+function TabIcon({ tab }: { tab: Tab }) {
+  if (tab.iconType === "custom" && tab.customIconPath) {
+    return (
+      <img
+        src={convertFileSrc(tab.customIconPath)}
+        alt=""
+        width={20}
+        height={20}
+        style={{ objectFit: "contain" }}
+        draggable={false}
+        className={classes("tab-custom-icon", tab.grayscaleIcon && "tab-grayscale-icon")}
+      />
+    );
+  }
+  return <Icon name={tab.icon || "LayoutGrid"} size={20} />;
+}
+
+export function Sidebar({
+  tabs,
+  profiles,
+  activeProfileId,
+  activeTabId,
+  setActiveTabId,
+  isEditMode,
+  setIsEditMode,
+  onAddTab,
+  onEditTab,
+  onDuplicateTabToProfile,
+  onReorderTabs,
+}: SidebarProps) {
+  const [draggingId, setDraggingId] = useState<string | null>(null);
+  const [dropTarget, setDropTarget] = useState<DropTarget | null>(null);
+  const press = useRef<PressRecord | null>(null);
+  const stopListening = useRef<(() => void) | null>(null);
+
+  useEffect(() => () => stopListening.current?.(), []);
+
+  const toggleEditMode = () => {
+    if (isEditMode && activeTabId === SETTINGS_TAB_ID) {
+      setActiveTabId(tabs[0]?.id ?? GENERAL_TAB_ID);
+    }
+    setIsEditMode(!isEditMode);
+  };
+
+  const openTabMenu = (tab: Tab | null) => {
+    showTabContextMenu({
+      tab,
+      profiles,
+      activeProfileId,
+      onEditTab,
+      onDuplicateTabToProfile,
+      onAddTab,
+      onOpenSettings: () => {
+        setIsEditMode(true);
+        setActiveTabId(SETTINGS_TAB_ID);
+      },
+      isEditMode,
+      onToggleEditMode: toggleEditMode,
+    }).catch((error: unknown) => console.error("Failed to show tab menu:", error));
+  };
+
+  const onTabPointerDown = (event: ReactPointerEvent, tab: Tab) => {
+    if (!isEditMode || tab.id === GENERAL_TAB_ID || event.button !== 0) return;
+    stopListening.current?.();
+    press.current = { tabId: tab.id, startY: event.clientY, dragging: false };
+    let target: DropTarget | null = null;
+    const order = tabs;
+
+    const onMove = (e: PointerEvent) => {
+      const record = press.current;
+      if (!record) return;
+      if (!record.dragging) {
+        if (!startsTabDrag(record.startY, e.clientY)) return;
+        record.dragging = true;
+        setDraggingId(record.tabId);
+      }
+      const under =
+        typeof document.elementFromPoint === "function"
+          ? document.elementFromPoint(e.clientX, e.clientY)
+          : null;
+      target = dropTargetAt(under, record.tabId, e.clientY);
+      setDropTarget(target);
+    };
+    const onEnd = () => {
+      const record = press.current;
+      if (record?.dragging && target) onReorderTabs(moveTab(order, record.tabId, target));
+      stop();
+    };
+    const stop = () => {
+      window.removeEventListener("pointermove", onMove);
+      window.removeEventListener("pointerup", onEnd);
+      window.removeEventListener("pointercancel", onEnd);
+      press.current = null;
+      stopListening.current = null;
+      setDraggingId(null);
+      setDropTarget(null);
+    };
+    window.addEventListener("pointermove", onMove);
+    window.addEventListener("pointerup", onEnd);
+    window.addEventListener("pointercancel", onEnd);
+    stopListening.current = stop;
+  };
+
+  const onTabContextMenu = (event: ReactMouseEvent, tab: Tab) => {
+    event.preventDefault();
+    event.stopPropagation();
+    openTabMenu(tab);
+  };
+
+  return (
+    <nav
+      className="sidebar"
+      data-testid="sidebar"
+      onContextMenu={(event) => {
+        event.preventDefault();
+        openTabMenu(null);
+      }}
+    >
+      {/* The window can be moved by this strip; the app icon goes here. */}
+      <div className="sidebar-header" data-lmx-drag-region="" />
+      <ul className="tab-list">
+        {tabs.map((tab) => (
+          <SidebarTab
+            key={tab.id}
+            tab={tab}
+            className={classes(
+              "tab-item",
+              tab.id === activeTabId && "active",
+              tab.id === draggingId && "is-dragging",
+              dropTarget?.tabId === tab.id && `drop-target-${dropTarget.position}`,
+            )}
+            isEditMode={isEditMode}
+            onSelect={() => setActiveTabId(tab.id)}
+            onEdit={() => onEditTab(tab)}
+            onPointerDown={(event) => onTabPointerDown(event, tab)}
+            onContextMenu={(event) => onTabContextMenu(event, tab)}
+          />
+        ))}
+        {isEditMode ? (
+          <li
+            className="tab-item add-tab-item"
+            title="Add Tab"
+            data-testid="add-tab"
+            onClick={onAddTab}
+          >
+            <Icon name="Plus" size={20} />
+            <span className="label">Add</span>
+          </li>
+        ) : null}
+      </ul>
+      <div className="sidebar-footer">
+        {isEditMode ? (
+          <div
+            className={classes(
+              "tab-item settings-tab-item",
+              activeTabId === SETTINGS_TAB_ID && "active",
+            )}
+            title="Settings"
+            data-testid="settings-tab"
+            onClick={() => setActiveTabId(SETTINGS_TAB_ID)}
+          >
+            <Icon name="Settings" size={20} />
+            <span className="label">Settings</span>
+          </div>
+        ) : null}
+        <button
+          type="button"
+          className={classes("settings-btn", isEditMode && "active")}
+          title={isEditMode ? "Exit Edit Mode" : "Enter Edit Mode"}
+          data-testid="edit-mode-toggle"
+          onClick={toggleEditMode}
+        >
+          <Icon name={isEditMode ? "Check" : "PencilLine"} size={18} />
+        </button>
+      </div>
+    </nav>
+  );
+}
+
+interface SidebarTabProps {
+  tab: Tab;
+  className: string;
+  isEditMode: boolean;
+  onSelect: () => void;
+  onEdit: () => void;
+  onPointerDown: (event: ReactPointerEvent) => void;
+  onContextMenu: (event: ReactMouseEvent) => void;
+}
+
+function SidebarTab({
+  tab,
+  className,
+  isEditMode,
+  onSelect,
+  onEdit,
+  onPointerDown,
+  onContextMenu,
+}: SidebarTabProps) {
+  return (
+    <>
+      <li
+        className={className}
+        data-tab-id={tab.id}
+        data-testid="sidebar-tab"
+        title={tab.name}
+        onClick={onSelect}
+        onPointerDown={onPointerDown}
+        onContextMenu={onContextMenu}
+      >
+        <TabIcon tab={tab} />
+        <span className="label">{tab.name}</span>
+        {isEditMode ? (
+          <button
+            type="button"
+            className="icon-btn edit-tab-btn"
+            title="Edit Tab"
+            data-testid="edit-tab"
+            onPointerDown={(event) => event.stopPropagation()}
+            onClick={(event) => {
+              event.stopPropagation();
+              onEdit();
+            }}
+          >
+            <Icon name="Edit" size={11} />
+          </button>
+        ) : null}
+      </li>
+      {tab.id === GENERAL_TAB_ID ? <li className="tab-divider" role="separator" /> : null}
+    </>
+  );
+}

@@ -1,0 +1,102 @@
+// What the page does once at start: read the board and the settings, hand
+// the stored always-on-top state and global shortcut to the host, and build
+// the guide. Host failures are logged and the page goes on; a store failure
+// rejects, and the root component shows it.
+import { invoke } from "../shell/bridge";
+import { message } from "../shell/dialog";
+import { firstTabId, resolveActiveProfile, type BoardState } from "./board";
+import { buildSystemProfiles } from "./guide";
+import {
+  DEFAULT_PROFILE_ID,
+  GUIDE_PROFILE_ID,
+  GUIDE_TAB_ID,
+  GENERAL_TAB_ID,
+  loadProfileData,
+  userProfiles,
+} from "./profiles";
+import { loadSettings, type SettingsRecord } from "./settings";
+import { appStore } from "./store";
+
+export interface StartupState {
+  board: BoardState;
+  settings: SettingsRecord;
+  /** The stored always-on-top state, when the record has one. */
+  alwaysOnTop: boolean | undefined;
+  /** The user profile the guide returns to. */
+  profileBeforeGuide: string;
+  isFirstLaunch: boolean;
+}
+
+/**
+ * The path of the guide's sample picture, or "" when the host cannot give
+ * it (logged as a warning unless `quiet`).
+ */
+export async function getSampleImagePath(quiet = false): Promise<string> {
+  try {
+    const path = await invoke<unknown>("get_sample_image_path");
+    return typeof path === "string" ? path : "";
+  } catch (error) {
+    if (!quiet) console.warn("Failed to get sample image path:", error);
+    return "";
+  }
+}
+
+export async function runStartup(): Promise<StartupState> {
+  const data = await loadProfileData();
+  const settings = await loadSettings();
+
+  // The host may have found "store.json" unreadable and started afresh; the
+  // user must hear that their data was moved aside.
+  const notice = await appStore.recoveredNotice().catch(() => null);
+  if (notice) {
+    message(notice, { title: "Lumarix", kind: "warning" }).catch((error: unknown) =>
+      console.error("Failed to show the store notice:", error),
+    );
+  }
+
+  const alwaysOnTop = typeof settings.alwaysOnTop === "boolean" ? settings.alwaysOnTop : undefined;
+  if (alwaysOnTop !== undefined) {
+    invoke("set_always_on_top", { alwaysOnTop }).catch((error: unknown) =>
+      console.error("Failed to init always on top:", error),
+    );
+  }
+  if (typeof settings.globalShortcut === "string" && settings.globalShortcut !== "") {
+    invoke("update_global_shortcut", { shortcut: settings.globalShortcut }).catch(
+      (error: unknown) => console.error("Failed to init shortcut:", error),
+    );
+  }
+
+  const path = await getSampleImagePath();
+  const loaded: BoardState = {
+    profiles: data.profiles,
+    systemProfiles: buildSystemProfiles(settings.language, path),
+    activeProfileId: data.activeProfileId,
+    activeTabId: GENERAL_TAB_ID,
+    commonTabs: data.commonTabs,
+    commonItems: data.commonItems,
+  };
+
+  const isFirstLaunch = data.isFirstLaunch === true;
+  const firstUser = userProfiles(data.profiles)[0]?.id ?? DEFAULT_PROFILE_ID;
+  if (isFirstLaunch) {
+    return {
+      board: { ...loaded, activeProfileId: GUIDE_PROFILE_ID, activeTabId: GUIDE_TAB_ID },
+      settings,
+      alwaysOnTop,
+      profileBeforeGuide: firstUser,
+      isFirstLaunch,
+    };
+  }
+  const active = resolveActiveProfile(loaded);
+  return {
+    board: {
+      ...loaded,
+      activeProfileId: active.id,
+      activeTabId: firstTabId(data.commonTabs, active),
+    },
+    settings,
+    alwaysOnTop,
+    profileBeforeGuide: firstUser,
+    isFirstLaunch,
+  };
+}

@@ -1,0 +1,217 @@
+// The board state of the root component: profiles, the guide, common tabs and
+// widgets, the active profile and tab, and the undo history of the widgets.
+// Every operation reads the latest state (not the one of the last render), so
+// two changes in a row never overwrite each other, and every change of the
+// user's data is stored at once without waiting for the save.
+import { useCallback, useMemo, useRef, useState } from "react";
+import {
+  applyAllItems,
+  duplicateTab,
+  isSystemProfileActive,
+  leaveGuide,
+  reorderTabs,
+  removeTab,
+  saveTabRecord,
+  storedPart,
+  upsertItem,
+  viewBoard,
+  type BoardChange,
+  type BoardState,
+  type TabRecord,
+} from "./board";
+import { buildSystemProfiles } from "./guide";
+import {
+  DEFAULT_PROFILE_ID,
+  defaultCommonItems,
+  defaultCommonTabs,
+  defaultProfiles,
+  GENERAL_TAB_ID,
+  GUIDE_PROFILE_ID,
+  GUIDE_TAB_ID,
+  isSystemProfile,
+  saveProfileData,
+  type Item,
+  type Profile,
+  type Tab,
+} from "./profiles";
+import { getSampleImagePath } from "./startup";
+import { useProfiles } from "./useProfiles";
+import { useUndoHistory, type ShowHud } from "./useUndoHistory";
+
+/** The state before the stored data has been read. */
+export function initialBoard(): BoardState {
+  return {
+    profiles: defaultProfiles.map((p) => ({ ...p, tabs: [...p.tabs], items: [...p.items] })),
+    systemProfiles: buildSystemProfiles(),
+    activeProfileId: DEFAULT_PROFILE_ID,
+    activeTabId: GENERAL_TAB_ID,
+    commonTabs: [...defaultCommonTabs],
+    commonItems: [...defaultCommonItems],
+  };
+}
+
+function store(board: BoardState): void {
+  saveProfileData(storedPart(board)).catch((error: unknown) =>
+    console.error("Failed to save profile data:", error),
+  );
+}
+
+export function useBoard(showHud: ShowHud) {
+  const [board, setBoardState] = useState<BoardState>(initialBoard);
+  const boardRef = useRef(board);
+  /** The user profile to return to from the guide. */
+  const profileBeforeGuide = useRef<string>(DEFAULT_PROFILE_ID);
+
+  const getBoard = useCallback(() => boardRef.current, []);
+  const commit = useCallback((next: BoardState, save: boolean) => {
+    boardRef.current = next;
+    setBoardState(next);
+    if (save) store(next);
+  }, []);
+
+  const view = useMemo(() => viewBoard(board), [board]);
+
+  const updateAllItems = useCallback(
+    (items: Item[]) => {
+      const change = applyAllItems(boardRef.current, items);
+      commit(change.board, change.store);
+    },
+    [commit],
+  );
+
+  const history = useUndoHistory(view.items, updateAllItems, showHud);
+  const { pushHistory, clearHistory } = history;
+
+  /**
+   * Makes a new state current. A change of the active profile empties the
+   * undo history: its snapshots hold another profile's widgets.
+   */
+  const setBoard = useCallback(
+    (next: BoardState, save: boolean) => {
+      const before = boardRef.current.activeProfileId;
+      commit(next, save);
+      if (next.activeProfileId !== before) clearHistory();
+    },
+    [commit, clearHistory],
+  );
+  const applyChange = useCallback(
+    (change: BoardChange | null) => {
+      if (change) setBoard(change.board, change.store);
+      return change !== null;
+    },
+    [setBoard],
+  );
+
+  const saveItem = useCallback(
+    (item: Item) => {
+      const items = viewBoard(boardRef.current).items;
+      pushHistory(items);
+      updateAllItems(upsertItem(items, item));
+    },
+    [pushHistory, updateAllItems],
+  );
+
+  const setActiveTabId = useCallback(
+    (tabId: string) => setBoard({ ...boardRef.current, activeTabId: tabId }, false),
+    [setBoard],
+  );
+
+  const saveTab = useCallback(
+    (editing: Tab | null | undefined, record: TabRecord) =>
+      applyChange(saveTabRecord(boardRef.current, editing, record)),
+    [applyChange],
+  );
+
+  const duplicateTabToProfile = useCallback(
+    (tab: Tab, targetProfileId: string) => {
+      const done = duplicateTab(boardRef.current, tab, targetProfileId);
+      if (!done) return;
+      setBoard(done.board, done.store);
+      showHud(done.intoActive ? "Tab Duplicated" : `Copied to ${done.target.name}`, "Copy");
+    },
+    [setBoard, showHud],
+  );
+
+  const reorder = useCallback(
+    (ordered: Tab[]) => applyChange(reorderTabs(boardRef.current, ordered)),
+    [applyChange],
+  );
+
+  const deleteTab = useCallback(
+    (tabId: string) => {
+      if (applyChange(removeTab(boardRef.current, tabId))) showHud("Tab Deleted", "Trash");
+    },
+    [applyChange, showHud],
+  );
+
+  /** Replaces the guide (rebuilt in another language, say); its changes are gone. */
+  const replaceSystemProfiles = useCallback(
+    (systemProfiles: Profile[]) => {
+      const current = boardRef.current;
+      commit({ ...current, systemProfiles }, false);
+      if (isSystemProfileActive(current)) clearHistory();
+    },
+    [commit, clearHistory],
+  );
+
+  /** Opens a freshly built guide on its first tab. */
+  const openGuide = useCallback(
+    async (language: string | null | undefined) => {
+      const before = boardRef.current.activeProfileId;
+      if (!isSystemProfile({ id: before }) && !isSystemProfileActive(boardRef.current)) {
+        profileBeforeGuide.current = before;
+      }
+      const path = await getSampleImagePath();
+      setBoard(
+        {
+          ...boardRef.current,
+          systemProfiles: buildSystemProfiles(language, path),
+          activeProfileId: GUIDE_PROFILE_ID,
+          activeTabId: GUIDE_TAB_ID,
+        },
+        false,
+      );
+      clearHistory();
+    },
+    [setBoard, clearHistory],
+  );
+
+  /** Leaves the guide for the profile it was opened from, and stores that. */
+  const returnFromGuide = useCallback(() => {
+    if (!isSystemProfileActive(boardRef.current)) return;
+    setBoard(leaveGuide(boardRef.current, profileBeforeGuide.current), true);
+  }, [setBoard]);
+
+  /** Puts the data read at start-up in place; nothing is stored. */
+  const loadBoard = useCallback(
+    (loaded: BoardState, guideReturn: string) => {
+      profileBeforeGuide.current = guideReturn;
+      setBoard(loaded, false);
+    },
+    [setBoard],
+  );
+
+  const profileOps = useProfiles(getBoard, setBoard);
+
+  return {
+    ...board,
+    ...view,
+    getBoard,
+    setBoard,
+    updateAllItems,
+    saveItem,
+    setActiveTabId,
+    saveTab,
+    duplicateTabToProfile,
+    reorderTabs: reorder,
+    deleteTab,
+    replaceSystemProfiles,
+    openGuide,
+    returnFromGuide,
+    loadBoard,
+    history,
+    ...profileOps,
+  };
+}
+
+export type BoardHandle = ReturnType<typeof useBoard>;

@@ -1,0 +1,22 @@
+// Keeps the guide in the interface language: whenever the language changes
+// (and once at mount) the guide is built anew with the sample picture's path.
+// A build that finishes after a newer change, or after unmount, is dropped.
+import { useEffect } from "react";
+import { buildSystemProfiles } from "./guide";
+import type { Profile } from "./profiles";
+import { getSampleImagePath } from "./startup";
+
+export function useGuideLanguage(
+  language: string | null | undefined,
+  onBuilt: (systemProfiles: Profile[]) => void,
+): void {
+  useEffect(() => {
+    let current = true;
+    void getSampleImagePath(true).then((path) => {
+      if (current) onBuilt(buildSystemProfiles(language, path));
+    });
+    return () => {
+      current = false;
+    };
+  }, [language, onBuilt]);
+}
