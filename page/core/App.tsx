@@ -1,11 +1,19 @@
 // The root component of the board. It holds every piece of board state, reads
 // the stored data at start, and lays out the page: sidebar, main content,
 // dialogs and toast. Everything below it gets its state as properties.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import * as widgetActions from "../board/actions";
+import { deleteItem } from "../board/deletion";
 import { invoke } from "../shell/bridge";
 import { showWidgetContextMenu, type WidgetClipboard } from "./contextMenus";
 import "./frame.css";
-import { MainContent, type BoardPointerEvent } from "./MainContent";
+import { viewBoard } from "./board";
+import {
+  MainContent,
+  type BoardPointerEvent,
+  type ClickModifiers,
+  type LayoutEntry,
+} from "./MainContent";
 import { SETTINGS_TAB_ID, type Item } from "./profiles";
 import { createDefaultSettings, saveSettings, type SettingsRecord } from "./settings";
 import { Sidebar } from "./Sidebar";
@@ -29,17 +37,32 @@ export default function App() {
     returnFromGuide,
     replaceSystemProfiles,
     handleSwitchProfile,
+    getBoard,
+    setBoard,
+    updateAllItems,
   } = board;
-  const { clearHistory, handleUndo, handleRedo, pastHistory, futureHistory } = board.history;
+  const { clearHistory, handleUndo, handleRedo, pastHistory, futureHistory, pushHistory } =
+    board.history;
   const dialogs = useDialogSlots(board);
   const { setItemDialog } = dialogs;
+  const platform = useMemo(() => widgetActions.createActionPlatform(showHud), [showHud]);
 
   const [settings, setSettings] = useState<SettingsRecord>(createDefaultSettings);
   const [isEditMode, setIsEditMode] = useState(false);
   const [isLoading, setIsLoading] = useState(true);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [isAlwaysOnTop, setIsAlwaysOnTop] = useState(false);
-  const [clipboardItem] = useState<WidgetClipboard | null>(null);
+  const [clipboardItem, setClipboardItem] = useState<WidgetClipboard | null>(null);
+  /**
+   * The pasted-picture deletion question (`deletePastedAssetDialog`): the
+   * widget to delete once the user has said what happens to its file. Its
+   * dialog, which reads the slot and removes the widget, comes with the
+   * clipboard import; until then a pasted picture widget stays.
+   */
+  const [, setDeletePastedAssetDialog] = useState<{
+    isOpen: true;
+    item: Item;
+  } | null>(null);
   const [isWindowDragging] = useState(false);
   const [isDraggingOut] = useState(false);
   /** The grid cell of the last right-click on the board's background. */
@@ -121,22 +144,117 @@ export default function App() {
     );
   }, [isAlwaysOnTop, settings]);
 
+  const openItemEditor = useCallback(
+    (item: Item) => setItemDialog({ isOpen: true, item }),
+    [setItemDialog],
+  );
+
+  /** Shows a tab; with another profile, that one becomes active and is stored. */
+  const showTab = useCallback(
+    (tabId: string, profileId?: string) => {
+      const current = getBoard();
+      if (profileId !== undefined && profileId !== current.activeProfileId) {
+        setBoard({ ...current, activeProfileId: profileId, activeTabId: tabId }, true);
+      } else {
+        setActiveTabId(tabId);
+      }
+    },
+    [getBoard, setBoard, setActiveTabId],
+  );
+
+  /** A widget click (the board's `onItemAction`). */
+  const executeItem = useCallback(
+    (item: Item, modifiers?: ClickModifiers) =>
+      widgetActions.executeItem(item, modifiers, {
+        ...platform,
+        isEditMode,
+        inverseActionModifier: settings.inverseActionModifier,
+        openItemEditor,
+        profiles: board.profiles,
+        activeProfileId: board.activeProfileId,
+        switchProfile: handleSwitchProfile,
+        showTab,
+      }),
+    [
+      platform,
+      isEditMode,
+      settings.inverseActionModifier,
+      openItemEditor,
+      board.profiles,
+      board.activeProfileId,
+      handleSwitchProfile,
+      showTab,
+    ],
+  );
+
+  /**
+   * Deletes a widget (one undo step), or asks first for a pasted picture.
+   * True when the widget was removed at once.
+   */
+  const handleDeleteItem = useCallback(
+    (itemId: string) =>
+      deleteItem(itemId, {
+        getItems: () => viewBoard(getBoard()).items,
+        pushHistory,
+        updateAllItems,
+        closeItemEditor: () => setItemDialog(null),
+        askAboutPastedPicture: (item) => setDeletePastedAssetDialog({ isOpen: true, item }),
+      }),
+    [getBoard, pushHistory, updateAllItems, setItemDialog],
+  );
+
+  /** Moves and resizes from the edit grid; no undo step when nothing changed. */
+  const handleLayoutChange = useCallback(
+    (layout: LayoutEntry[]) => {
+      if (!isEditMode) return;
+      const items = viewBoard(getBoard()).items;
+      const next = widgetActions.applyLayout(items, layout);
+      if (!next) return;
+      pushHistory(items);
+      updateAllItems(next);
+    },
+    [isEditMode, getBoard, pushHistory, updateAllItems],
+  );
+
   /** What the background and widget menus' choices do. */
   const handleWidgetAction = useCallback(
-    (actionId: string) => {
+    async (actionId: string, item?: Item) => {
       switch (actionId) {
         case "enter-edit-mode":
           setIsEditMode(true);
-          break;
+          return;
         case "exit-edit-mode":
           setIsEditMode(false);
-          break;
+          return;
         case "add-item":
           setItemDialog({ isOpen: true, initialPos: contextMenuCell.current ?? undefined });
-          break;
+          return;
       }
+      await widgetActions.handleWidgetAction(actionId, item, {
+        ...platform,
+        getItems: () => viewBoard(getBoard()).items,
+        pushHistory,
+        updateAllItems,
+        clipboardItem,
+        setClipboardItem,
+        activeTabId: getBoard().activeTabId,
+        contextMenuCell: contextMenuCell.current,
+        openItemEditor,
+        deleteItem: handleDeleteItem,
+        executeItem: (widget) => executeItem(widget),
+      });
     },
-    [setItemDialog],
+    [
+      setItemDialog,
+      platform,
+      getBoard,
+      pushHistory,
+      updateAllItems,
+      clipboardItem,
+      openItemEditor,
+      handleDeleteItem,
+      executeItem,
+    ],
   );
 
   const openContextMenu = useCallback(
@@ -228,6 +346,8 @@ export default function App() {
           onRenameProfile={board.handleRenameProfile}
           onDeleteProfile={board.handleDeleteProfile}
           onUpdateSettings={handleUpdateSettings}
+          onLayoutChange={handleLayoutChange}
+          onItemAction={executeItem}
           onAddItem={() => setItemDialog({ isOpen: true })}
           onUpdateItem={dialogs.saveItem}
           onContextMenu={openContextMenu}

@@ -2,6 +2,7 @@
 // the profile selector, the version or the Edit Mode buttons) above the
 // settings page or the board of the shown tab.
 import { useState, type MouseEvent as ReactMouseEvent } from "react";
+import { GridView } from "../board/Board";
 import { Icon } from "../board/icons";
 import { showSettingsHeaderMenu } from "./contextMenus";
 import { getTranslator } from "./i18n";
@@ -184,7 +185,19 @@ export function MainContent(props: MainContentProps) {
         <div className="settings-page" data-testid="settings-page" />
       ) : (
         <div className="grid-container">
-          <div className="board-area" data-testid="board" data-tab-id={activeTabId} />
+          <div className="board-area" data-testid="board" data-tab-id={activeTabId}>
+            <GridView
+              items={props.currentTabItems}
+              tab={activeTab}
+              isEditMode={isEditMode}
+              onLayoutChange={props.onLayoutChange}
+              onItemAction={props.onItemAction}
+              onUpdateItem={props.onUpdateItem}
+              onContextMenu={onContextMenu}
+              maxGuideSlots={settings.maxGuideSlots}
+              onHoverWidget={props.onHoverWidget}
+            />
+          </div>
         </div>
       )}
     </main>

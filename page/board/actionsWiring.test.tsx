@@ -1,0 +1,154 @@
+// The widget actions as the root component wires them: clicks on cards and
+// choices of the widget and background menus, against a fake host and store.
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import App from "../core/App";
+import { createFakeStore, type FakeStore } from "../core/fakeStore";
+import type { Item, ProfileData } from "../core/profiles";
+import { injectAppStore } from "../core/store";
+import { popupMenu, type MenuEntry } from "../shell/menu";
+import { fakeHost, hostCalls } from "./testHost";
+
+vi.mock("../shell/bridge", () => ({
+  invoke: vi.fn(),
+  pluginCmd: (c: string, o: string) => `plugin:${c}|${o}`,
+}));
+vi.mock("../shell/menu", () => ({ popupMenu: vi.fn() }));
+
+let store: FakeStore;
+
+const tool: Item = {
+  id: "tool",
+  tabId: "general",
+  type: "app",
+  title: "Tool",
+  targetPath: "/usr/bin/tool",
+  closeAfterAction: true,
+  x: 0,
+  y: 0,
+  w: 1,
+  h: 1,
+};
+
+const data = (items: Item[]): ProfileData => ({
+  profiles: [{ id: "p1", name: "Home", tabs: [], items: [] }],
+  activeProfileId: "p1",
+  commonTabs: [{ id: "general", name: "General" }],
+  commonItems: items,
+  isIdSanitized: true,
+});
+
+beforeEach(() => {
+  vi.clearAllMocks();
+  vi.mocked(popupMenu).mockResolvedValue(true);
+  fakeHost({
+    get_sample_image_path: () => "",
+    set_always_on_top: () => null,
+    update_global_shortcut: () => null,
+    check_paths_exist: ({ paths }) => Object.fromEntries((paths as string[]).map((p) => [p, true])),
+    is_directory: () => false,
+    "plugin:opener|open_path": () => null,
+    "plugin:opener|reveal_item_in_dir": () => null,
+    "plugin:window|hide": () => null,
+  });
+});
+afterEach(() => {
+  injectAppStore(null);
+  vi.restoreAllMocks();
+});
+
+const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
+const cards = () => screen.queryAllByTestId("widget-card").map((c) => c.dataset.itemId);
+const storedIds = () =>
+  (store.data.get("profile_data") as ProfileData).commonItems.map((i) => i.id);
+
+async function start(items: Item[]) {
+  store = createFakeStore({ profile_data: data(items), settings: { language: "en" } });
+  injectAppStore(store);
+  render(<App />);
+  await screen.findByTestId("main-content");
+  await settle();
+}
+
+/** Right-clicks `target` and chooses the entry with this text. */
+async function choose(target: Element, text: string) {
+  fireEvent.contextMenu(target);
+  await settle();
+  const entries = vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? [];
+  const flat = (list: MenuEntry[]): MenuEntry[] =>
+    list.flatMap((e) => (e.kind === "submenu" ? flat(e.items) : [e]));
+  const entry = flat(entries).find((e) => e.kind !== "separator" && e.text === text);
+  if (!entry || entry.kind === "separator" || entry.kind === "submenu") {
+    throw new Error(`no entry ${text}`);
+  }
+  await act(async () => entry.action?.());
+  await settle();
+}
+
+const card = (id: string) => document.querySelector(`[data-item-id="${id}"]`) as Element;
+
+it("opens a clicked program and hides the window afterwards", async () => {
+  await start([tool]);
+  fireEvent.click(card("tool"), { detail: 1 });
+  await waitFor(() =>
+    expect(hostCalls("plugin:opener|open_path")).toEqual([{ path: "/usr/bin/tool" }]),
+  );
+  await waitFor(() => expect(hostCalls("plugin:window|hide")).toHaveLength(1));
+});
+
+it("shows a selected program in its folder from the menu, keeping the window", async () => {
+  await start([tool]);
+  await choose(card("tool"), "Open Folder Location");
+  expect(hostCalls("plugin:opener|reveal_item_in_dir")).toEqual([{ paths: ["/usr/bin/tool"] }]);
+  await act(() => new Promise((r) => setTimeout(r, 200)));
+  expect(hostCalls("plugin:window|hide")).toEqual([]);
+});
+
+it("copies, pastes and deletes widgets as undo steps that are stored", async () => {
+  await start([tool]);
+  await choose(screen.getByTestId("board"), "Enter Edit Mode");
+  await choose(card("tool"), "Copy Widget");
+  await choose(screen.getByTestId("board"), "Paste Widget");
+  expect(cards()).toHaveLength(2);
+  const pasted = cards()[1] as string;
+  expect(pasted).toMatch(/^item_\d+_\w+$/);
+  expect(storedIds()).toEqual(["tool", pasted]);
+
+  await choose(card("tool"), "Delete Widget");
+  expect(cards()).toEqual([pasted]);
+  expect(storedIds()).toEqual([pasted]);
+  expect(screen.getByText("Deleted widget")).toBeInTheDocument();
+
+  fireEvent.click(screen.getByTestId("undo"));
+  await settle();
+  expect(cards()).toEqual(["tool", pasted]);
+  fireEvent.click(screen.getByTestId("undo"));
+  await settle();
+  expect(storedIds()).toEqual(["tool"]);
+});
+
+it("keeps a pasted picture until its file question is answered", async () => {
+  const picture: Item = {
+    ...tool,
+    id: "pic",
+    type: "image",
+    isPastedAsset: true,
+    targetPath: "/data/pasted_images/LMX_Paste_1.png",
+  };
+  await start([picture]);
+  await choose(screen.getByTestId("board"), "Enter Edit Mode");
+  await choose(card("pic"), "Delete Widget");
+  expect(cards()).toEqual(["pic"]);
+  expect(screen.queryByText("Deleted widget")).toBeNull();
+});
+
+it("alerts about a file copy the host cannot make, and loses nothing", async () => {
+  const alert = vi.spyOn(window, "alert").mockImplementation(() => {});
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  await start([tool]);
+  await choose(card("tool"), "Copy File to Clipboard");
+  expect(alert).toHaveBeenCalledWith(
+    "Failed to copy to clipboard: Command copy_file_to_clipboard not found",
+  );
+  expect(cards()).toEqual(["tool"]);
+});

@@ -1,0 +1,32 @@
+// A fake host for the board's component tests: each command answers from a
+// table; unknown commands reject the way the host does.
+import { vi } from "vitest";
+import { invoke } from "../shell/bridge";
+
+export type HostHandler = (args: Record<string, unknown>) => unknown;
+
+export function fakeHost(handlers: Record<string, HostHandler> = {}): void {
+  const all: Record<string, HostHandler> = {
+    "plugin:event|listen": () => null,
+    "plugin:event|unlisten": () => null,
+    "plugin:window|is_visible": () => true,
+    ...handlers,
+  };
+  vi.mocked(invoke).mockImplementation(async (cmd: string, args: Record<string, unknown> = {}) => {
+    const handler = all[cmd];
+    if (!handler) throw `Command ${cmd} not found`;
+    return handler(args);
+  });
+}
+
+/** The arguments of every call of `cmd` so far. */
+export const hostCalls = (cmd: string): Record<string, unknown>[] =>
+  vi
+    .mocked(invoke)
+    .mock.calls.filter(([name]) => name === cmd)
+    .map(([, args]) => args ?? {});
+
+/** Delivers a host event to the page's listeners. */
+export function emitHostEvent(name: string, payload: unknown = null): void {
+  window.__lmxEvent?.(name, JSON.stringify(payload));
+}
