@@ -9,7 +9,7 @@ LMX_BUILD_PACKAGES=(
   cmake g++ make pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxrandr-dev
   libdbusmenu-glib-dev
-  nlohmann-json3-dev libbrotli-dev libpng-dev libgtest-dev libgmock-dev
+  nlohmann-json3-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
 )
 LMX_RUN_PACKAGES=(
   xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick

@@ -208,7 +208,7 @@ Result<void> GlobalShortcutComponent::init(App& app) {
   app.platform().hotkeys().set_handler([this](const Hotkey& hotkey, HotkeyState state) {
     // The backend calls on the main loop; the handler gets its own copy so
     // that it may change the registrations.
-    const Hotkey copy = hotkey;
+    const Hotkey copy = hotkey;  // NOLINT(performance-unnecessary-copy-initialization)
     if (handler_) handler_(*app_, copy, state);
   });
   return {};

@@ -107,6 +107,28 @@ class GtkDialogs final : public Dialogs {
             std::function<void(std::optional<std::string>)> done) override;
 };
 
+// Default programs through GIO, the file manager over D-Bus.
+class GtkOpener final : public Opener {
+ public:
+  Result<void> open_url(const std::string& url) override;
+  Result<void> open_path(const std::string& path) override;
+  Result<void> open_in_text_editor(const std::string& path) override;
+  void reveal(const std::vector<std::string>& paths,
+              std::function<void(Result<void>)> done) override;
+};
+
+// File icons from GIO and the GTK icon theme.
+class GtkFileIcons final : public FileIcons {
+ public:
+  Result<RgbaPixels> icon(const std::string& path, uint32_t size) override;
+};
+
+// The X11 CLIPBOARD selection.
+class GtkClipboardWriter final : public ClipboardWriter {
+ public:
+  Result<void> set_file_uris(const std::vector<std::string>& uris) override;
+};
+
 class GtkPlatform final : public Platform {
  public:
   explicit GtkPlatform(const PlatformOptions& options);
@@ -128,6 +150,9 @@ class GtkPlatform final : public Platform {
   std::optional<int32_t> foreground_process_id() override;
   void popup_menu(NativeWindow* window, const std::vector<MenuEntry>& entries,
                   std::function<void(std::optional<std::string> chosen)> done) override;
+  Opener& opener() override { return opener_; }
+  FileIcons& file_icons() override { return file_icons_; }
+  ClipboardWriter& clipboard_writer() override { return clipboard_; }
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
   [[nodiscard]] WindowHost* host() const { return host_; }
@@ -143,6 +168,9 @@ class GtkPlatform final : public Platform {
   WebKitWebContext* context_ = nullptr;
   WindowHost* host_ = nullptr;
   GtkDialogs dialogs_;
+  GtkOpener opener_;
+  GtkFileIcons file_icons_;
+  GtkClipboardWriter clipboard_;
   std::unique_ptr<HotkeyBackend> hotkeys_;  // created on first use
   std::vector<GtkNativeWindow*> windows_;
   GtkNativeWindow* automation_target_ = nullptr;  // the first window, driven by WebDriver

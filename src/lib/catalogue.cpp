@@ -1,4 +1,5 @@
 #include "commands/basic.hpp"
+#include "commands/board_files.hpp"
 #include "commands/sample_image.hpp"
 #include "lib/embedded.hpp"
 #include "shell/app.hpp"
@@ -32,10 +33,32 @@ std::vector<CommandSpec> make_catalogue() {
          return get_sample_image_path(folder, picture ? *picture : std::span<const uint8_t>());
        },
        {}},
-      {"get_app_icon", {{"path", K::Text}}, {}, {}},
-      {"check_paths_exist", {{"paths", K::TextList}}, {}, {}},
-      {"copy_file_to_clipboard", {{"path", K::Text}}, {}, {}},
-      {"open_in_notepad", {{"title", K::TextOrNull}, {"text", K::Text}}, {}, {}},
+      {"get_app_icon",
+       {{"app", K::App}, {"path", K::Text}},
+       [](const CommandArgs& a) {
+         return get_app_icon(a.text("path"), a.app->platform().file_icons());
+       },
+       {}},
+      {"check_paths_exist",
+       {{"paths", K::TextList}},
+       [](const CommandArgs& a) -> shell::Result<shell::Json> {
+         return check_paths_exist(a.texts("paths"));
+       },
+       {}},
+      {"copy_file_to_clipboard",
+       {{"app", K::App}, {"path", K::Text}},
+       [](const CommandArgs& a) {
+         return copy_file_to_clipboard(a.text("path"), a.app->platform().clipboard_writer());
+       },
+       {}},
+      {"open_in_notepad",
+       {{"app", K::App}, {"title", K::TextOrNull}, {"text", K::Text}},
+       [](const CommandArgs& a) {
+         return open_in_notepad(a.optional_text("title"), a.text("text"),
+                                NoteTarget{user_temp_folder(), unix_seconds_now()},
+                                a.app->platform().opener());
+       },
+       {}},
       {"is_directory",
        {{"path", K::Text}},
        [](const CommandArgs& a) -> shell::Result<shell::Json> {

@@ -121,7 +121,9 @@ void page_out(int32_t pid) {
     auto r1 = std::from_chars(line.data(), line.data() + dash, start, 16);
     auto r2 = std::from_chars(line.data() + dash + 1, line.data() + space, stop, 16);
     if (r1.ec != std::errc() || r2.ec != std::errc() || stop <= start) continue;
-    ranges.push_back({reinterpret_cast<void*>(start), static_cast<size_t>(stop - start)});
+    // The other process's addresses, as the kernel wants them in an iovec.
+    ranges.push_back({reinterpret_cast<void*>(start),  // NOLINT(performance-no-int-to-ptr)
+                      static_cast<size_t>(stop - start)});
   }
   if (ranges.empty()) return;
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -182,7 +184,8 @@ std::string memory_line_round(ProcessSnapshot& snapshot) {
   return memory_line_text(measure_tree(snapshot, app_process_ids(snapshot)));
 }
 
-void run_memory_display(std::shared_ptr<TrayHandle> tray) {
+// The thread owns its share of the handle for its whole (endless) life.
+void run_memory_display(std::shared_ptr<TrayHandle> tray) {  // NOLINT(performance-unnecessary-value-param)
   ProcessSnapshot snapshot{ProcFs()};
   for (;;) {
     tray->set_memory_text(memory_line_round(snapshot));

@@ -16,6 +16,7 @@
 #include "shell/app.hpp"
 #include "shell/components/core_plugins.hpp"
 #include "shell/components/global_shortcut.hpp"
+#include "shell/components/opener.hpp"
 #include "shell/components/single_instance.hpp"
 #include "shell/components/store.hpp"
 #include "shell/log.hpp"
@@ -23,7 +24,7 @@
 namespace lmx {
 namespace {
 
-constexpr size_t kConfigStack = 8 * 1024 * 1024;
+constexpr size_t kConfigStack = size_t{8} * 1024 * 1024;
 constexpr int kFailureExit = 101;
 
 struct ConfigJob {
@@ -79,6 +80,7 @@ int run(int argc, char** argv) {
                        shell::HotkeyState state) {
         handle_global_shortcut(app, state, *shown_by_press);
       }));
+  builder.plugin(std::make_unique<shell::OpenerComponent>());
   builder.plugin(
       std::make_unique<shell::AutostartComponent>(std::vector<std::string>{"--minimized"}));
   builder.plugin(std::make_unique<shell::SingleInstanceComponent>(on_second_instance));

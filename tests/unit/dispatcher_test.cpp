@@ -126,6 +126,7 @@ TEST(Dispatcher, DecodingFailuresGiveTheShellTexts) {
 }
 
 TEST(Dispatcher, TextOrNullTitleTakesMissingAndNullAsNoTitle) {
+  fake::AppFixture f(program_builder());
   const lmx::CommandSpec* spec = nullptr;
   for (const auto& s : lmx::command_catalogue()) {
     if (s.name == "open_in_notepad") spec = &s;
@@ -135,6 +136,7 @@ TEST(Dispatcher, TextOrNullTitleTakesMissingAndNullAsNoTitle) {
     shell::Invoke call;
     call.cmd = "open_in_notepad";
     call.args = args;
+    call.app = f.app.get();
     auto decoded = lmx::decode_args(*spec, call);
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_FALSE(decoded->optional_text("title").has_value());

@@ -189,6 +189,60 @@ class Tray final : public shell::TrayIcon {
   std::string tooltip;
 };
 
+// Records what would have been opened; `fail` makes every request fail
+// with that text.
+class Opener final : public shell::Opener {
+ public:
+  shell::Result<void> open_url(const std::string& url) override {
+    return record("url " + url);
+  }
+  shell::Result<void> open_path(const std::string& path) override {
+    return record("path " + path);
+  }
+  shell::Result<void> open_in_text_editor(const std::string& path) override {
+    return record("editor " + path);
+  }
+  void reveal(const std::vector<std::string>& paths,
+              std::function<void(shell::Result<void>)> done) override {
+    std::string line = "reveal";
+    for (const auto& p : paths) line += " " + p;
+    done(record(line));
+  }
+  std::vector<std::string> calls;  // "url ...", "path ...", "editor ...", "reveal ..."
+  std::string fail;
+
+ private:
+  shell::Result<void> record(std::string call) {
+    calls.push_back(std::move(call));
+    if (!fail.empty()) return shell::err(fail);
+    return {};
+  }
+};
+
+// Icons by path; a path without one fails.
+class FileIcons final : public shell::FileIcons {
+ public:
+  shell::Result<shell::RgbaPixels> icon(const std::string& path, uint32_t size) override {
+    requests.emplace_back(path, size);
+    auto it = icons.find(path);
+    if (it == icons.end()) return shell::err("no icon for " + path);
+    return it->second;
+  }
+  std::map<std::string, shell::RgbaPixels> icons;
+  std::vector<std::pair<std::string, uint32_t>> requests;
+};
+
+class ClipboardWriter final : public shell::ClipboardWriter {
+ public:
+  shell::Result<void> set_file_uris(const std::vector<std::string>& uris) override {
+    if (!fail.empty()) return shell::err(fail);
+    file_uris.push_back(uris);
+    return {};
+  }
+  std::vector<std::vector<std::string>> file_uris;  // one list per write
+  std::string fail;
+};
+
 class Platform final : public shell::Platform {
  public:
   std::unique_ptr<shell::NativeWindow> create_window(const shell::WindowConfig& config,
@@ -249,6 +303,13 @@ class Platform final : public shell::Platform {
     popped_menus.push_back(entries);
     done(menu_choice);
   }
+  shell::Opener& opener() override { return opener_fake; }
+  shell::FileIcons& file_icons() override { return icons_fake; }
+  shell::ClipboardWriter& clipboard_writer() override { return clipboard_fake; }
+  Opener opener_fake;
+  FileIcons icons_fake;
+  ClipboardWriter clipboard_fake;
+
   std::vector<std::vector<shell::MenuEntry>> popped_menus;
   std::optional<std::string> menu_choice;
 

@@ -82,4 +82,48 @@ struct MenuEntry {
   std::vector<MenuEntry> items;  // a submenu's entries
 };
 
+// ---- Files and addresses on the desktop ----------------------------------
+
+// Hands files and addresses to the programs the user chose for them.
+// Main thread only.
+class Opener {
+ public:
+  virtual ~Opener() = default;
+  // Opens an address (web page, mail, telephone) with its default handler.
+  virtual Result<void> open_url(const std::string& url) = 0;
+  // Opens a file or folder with its default program. A program (an
+  // executable file, an application's desktop entry, or a bare program
+  // name found on the search path) is started instead.
+  virtual Result<void> open_path(const std::string& path) = 0;
+  // Opens a text file in the user's text editor, without waiting for it.
+  virtual Result<void> open_in_text_editor(const std::string& path) = 0;
+  // Shows the items selected in the file manager, or else opens the folder
+  // that holds the first one. `done` runs once, on the main loop.
+  virtual void reveal(const std::vector<std::string>& paths,
+                      std::function<void(Result<void>)> done) = 0;
+};
+
+// Pixels with 8 bits per channel, red, green, blue, alpha, rows top down.
+struct RgbaPixels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> data;
+};
+
+// The icons the desktop shows for files. Main thread only.
+class FileIcons {
+ public:
+  virtual ~FileIcons() = default;
+  // The icon of the file or folder at `path`, `size` pixels square.
+  virtual Result<RgbaPixels> icon(const std::string& path, uint32_t size) = 0;
+};
+
+// Puts content on the system clipboard. Main thread only.
+class ClipboardWriter {
+ public:
+  virtual ~ClipboardWriter() = default;
+  // Offers files (as file: URIs) for pasting as copies in a file manager.
+  virtual Result<void> set_file_uris(const std::vector<std::string>& uris) = 0;
+};
+
 }  // namespace shell

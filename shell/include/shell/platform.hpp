@@ -171,6 +171,10 @@ class Platform {
                           std::function<void(std::optional<std::string> chosen)> done) = 0;
   // The process id of the window in front, when it can be told.
   virtual std::optional<int32_t> foreground_process_id() = 0;
+  // Default programs, the file manager, file icons and the clipboard.
+  virtual Opener& opener() = 0;
+  virtual FileIcons& file_icons() = 0;
+  virtual ClipboardWriter& clipboard_writer() = 0;
 };
 
 // Defined by the backend linked into the program.
