@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
     // Leave an unchanged output alone so nothing downstream rebuilds.
     std::ifstream existing(out, std::ios::binary);
     if (existing) {
-      const std::string old{std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>()};
+      const std::string old{std::istreambuf_iterator<char>(existing),
+                            std::istreambuf_iterator<char>()};
       if (old == text) return 0;
     }
     std::ofstream o(out, std::ios::binary);

@@ -62,7 +62,8 @@ bool DialogComponent::handle(std::string_view op, Invoke& call) {
     o.kind = read_kind(call);
     o.buttons = *buttons == "OkCancel" ? MessageDialogOptions::Buttons::OkCancel
                                        : MessageDialogOptions::Buttons::Ok;
-    const bool answer_bool = op == "confirm" || o.buttons == MessageDialogOptions::Buttons::OkCancel;
+    const bool answer_bool =
+        op == "confirm" || o.buttons == MessageDialogOptions::Buttons::OkCancel;
     dialogs.message(call.window, o, [reply, answer_bool](bool ok) {
       if (answer_bool) {
         reply.resolve(ok);

@@ -167,9 +167,8 @@ std::variant<Hotkey, ShortcutParseFailure> parse_shortcut(std::string_view text)
   size_t start = 0;
   while (true) {
     const size_t plus = text.find('+', start);
-    const std::string_view token =
-        trim(text.substr(start, plus == std::string_view::npos ? std::string_view::npos
-                                                                : plus - start));
+    const std::string_view token = trim(
+        text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
     if (token.empty()) return ShortcutParseFailure{ShortcutParseError::EmptyToken, whole};
     // Nothing may follow the key: "Control+KeyA+Shift", "KeyA+KeyB".
     if (have_key) return ShortcutParseFailure{ShortcutParseError::InvalidFormat, whole};

@@ -70,10 +70,10 @@ bool MenuComponent::handle(std::string_view op, Invoke& call) {
     // A menu is shown once; the page builds a new one for every opening.
     const std::vector<MenuEntry> entries = std::move(it->second);
     menus_.erase(it);
-    call.app->platform().popup_menu(call.window, entries,
-                                    [reply](std::optional<std::string> chosen) {
-                                      reply.resolve(Json{{"chosen", chosen ? Json(*chosen) : Json(nullptr)}});
-                                    });
+    call.app->platform().popup_menu(
+        call.window, entries, [reply](std::optional<std::string> chosen) {
+          reply.resolve(Json{{"chosen", chosen ? Json(*chosen) : Json(nullptr)}});
+        });
     return true;
   }
   return false;

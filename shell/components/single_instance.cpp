@@ -36,7 +36,7 @@ Result<void> ensure_private_dir(const fs::path& dir) {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
     return err("cannot create " + dir.string() + ": " + std::strerror(errno));
   }
-  struct stat st{};
+  struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0) return err(std::strerror(errno));
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
     return err(dir.string() + " is not a folder of this user");

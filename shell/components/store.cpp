@@ -170,8 +170,8 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
     reply.resolve(Json{{"rid", rid}, {"recovered", recovered}});
     return true;
   }
-  static const char* const kOps[] = {"get",   "set",  "has",   "delete", "clear",  "reset",
-                                     "keys",  "values", "entries", "length", "reload", "save"};
+  static const char* const kOps[] = {"get",  "set",    "has",     "delete", "clear",  "reset",
+                                     "keys", "values", "entries", "length", "reload", "save"};
   if (std::find(std::begin(kOps), std::end(kOps), op) == std::end(kOps)) return false;
 
   auto res = resource(call);

@@ -72,13 +72,37 @@ bool WindowComponent::handle(std::string_view op, Invoke& call) {
     return reply.resolve(nullptr), true;
   }
 
-  static const char* const kWindowOps[] = {
-      "show", "hide", "minimize", "maximize", "unmaximize", "close", "set_focus", "start_dragging",
-      "internal_toggle_maximize", "set_size", "set_always_on_top", "inner_size", "outer_size",
-      "inner_position", "outer_position", "scale_factor", "is_visible", "is_minimized",
-      "is_maximized", "is_fullscreen", "is_focused", "is_decorated", "is_always_on_top",
-      "is_resizable", "is_closable", "is_maximizable", "is_minimizable", "is_enabled", "title",
-      "theme", "current_monitor"};
+  static const char* const kWindowOps[] = {"show",
+                                           "hide",
+                                           "minimize",
+                                           "maximize",
+                                           "unmaximize",
+                                           "close",
+                                           "set_focus",
+                                           "start_dragging",
+                                           "internal_toggle_maximize",
+                                           "set_size",
+                                           "set_always_on_top",
+                                           "inner_size",
+                                           "outer_size",
+                                           "inner_position",
+                                           "outer_position",
+                                           "scale_factor",
+                                           "is_visible",
+                                           "is_minimized",
+                                           "is_maximized",
+                                           "is_fullscreen",
+                                           "is_focused",
+                                           "is_decorated",
+                                           "is_always_on_top",
+                                           "is_resizable",
+                                           "is_closable",
+                                           "is_maximizable",
+                                           "is_minimizable",
+                                           "is_enabled",
+                                           "title",
+                                           "theme",
+                                           "current_monitor"};
   if (std::find(std::begin(kWindowOps), std::end(kWindowOps), op) == std::end(kWindowOps)) {
     return false;
   }

@@ -12,8 +12,8 @@ namespace {
 constexpr unsigned kSaveDelayMs = 500;
 
 Json to_json(const WindowGeometry& g) {
-  return Json{{"x", g.position.x},   {"y", g.position.y},         {"width", g.width},
-              {"height", g.height},  {"maximized", g.maximized}, {"fullscreen", g.fullscreen}};
+  return Json{{"x", g.position.x},  {"y", g.position.y},        {"width", g.width},
+              {"height", g.height}, {"maximized", g.maximized}, {"fullscreen", g.fullscreen}};
 }
 
 std::optional<WindowGeometry> from_json(const Json& j) {

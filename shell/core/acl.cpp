@@ -33,8 +33,7 @@ void Acl::set_global_scope(const std::string& component, Json allow, Json deny) 
 }
 
 std::vector<const Grant*> Acl::match(const std::string& key, const std::string& window_label,
-                                     const std::string& webview_label,
-                                     bool local_origin) const {
+                                     const std::string& webview_label, bool local_origin) const {
   std::vector<const Grant*> out;
   auto it = grants_.find(key);
   if (it == grants_.end()) return out;

@@ -61,23 +61,17 @@ std::string mime_for_path(std::string_view path) {
     }
   }
   static const std::pair<const char*, const char*> kTypes[] = {
-      {"html", "text/html"},        {"htm", "text/html"},
-      {"js", "text/javascript"},    {"mjs", "text/javascript"},
-      {"css", "text/css"},          {"json", "application/json"},
-      {"png", "image/png"},         {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},       {"gif", "image/gif"},
-      {"webp", "image/webp"},       {"bmp", "image/bmp"},
-      {"ico", "image/x-icon"},      {"svg", "image/svg+xml"},
-      {"avif", "image/avif"},       {"txt", "text/plain"},
-      {"woff", "font/woff"},        {"woff2", "font/woff2"},
-      {"ttf", "font/ttf"},          {"otf", "font/otf"},
-      {"mp3", "audio/mpeg"},        {"wav", "audio/wav"},
-      {"ogg", "audio/ogg"},         {"oga", "audio/ogg"},
-      {"opus", "audio/ogg"},        {"flac", "audio/flac"},
-      {"m4a", "audio/mp4"},         {"aac", "audio/aac"},
-      {"weba", "audio/webm"},       {"mp4", "video/mp4"},
-      {"webm", "video/webm"},       {"wasm", "application/wasm"},
-      {"pdf", "application/pdf"},
+      {"html", "text/html"},      {"htm", "text/html"},         {"js", "text/javascript"},
+      {"mjs", "text/javascript"}, {"css", "text/css"},          {"json", "application/json"},
+      {"png", "image/png"},       {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},       {"webp", "image/webp"},       {"bmp", "image/bmp"},
+      {"ico", "image/x-icon"},    {"svg", "image/svg+xml"},     {"avif", "image/avif"},
+      {"txt", "text/plain"},      {"woff", "font/woff"},        {"woff2", "font/woff2"},
+      {"ttf", "font/ttf"},        {"otf", "font/otf"},          {"mp3", "audio/mpeg"},
+      {"wav", "audio/wav"},       {"ogg", "audio/ogg"},         {"oga", "audio/ogg"},
+      {"opus", "audio/ogg"},      {"flac", "audio/flac"},       {"m4a", "audio/mp4"},
+      {"aac", "audio/aac"},       {"weba", "audio/webm"},       {"mp4", "video/mp4"},
+      {"webm", "video/webm"},     {"wasm", "application/wasm"}, {"pdf", "application/pdf"},
   };
   for (const auto& [e, m] : kTypes) {
     if (ext == e) return m;

@@ -33,7 +33,8 @@ GtkFileChooserNative* make_chooser(NativeWindow* parent, const FileDialogOptions
       o.title.empty() ? nullptr : o.title.c_str(), parent_of(parent), action, nullptr, nullptr);
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_select_multiple(fc, o.multiple ? TRUE : FALSE);
-  if (action == GTK_FILE_CHOOSER_ACTION_SAVE) gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+  if (action == GTK_FILE_CHOOSER_ACTION_SAVE)
+    gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
   for (const auto& f : o.filters) {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, f.name.c_str());
@@ -96,7 +97,8 @@ void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
 void GtkDialogs::open(NativeWindow* parent, const FileDialogOptions& o,
                       std::function<void(std::optional<std::vector<std::string>>)> done) {
   GtkFileChooserNative* chooser = make_chooser(
-      parent, o, o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN);
+      parent, o,
+      o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN);
   using Fn = std::function<void(std::optional<std::vector<std::string>>)>;
   auto* pending = new Pending<Fn>{std::move(done)};
   g_signal_connect(chooser, "response",

@@ -1,9 +1,9 @@
 // The process that owns the window in front.
-#include "internal.hpp"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+
+#include "internal.hpp"
 
 namespace shell::gtk {
 namespace {

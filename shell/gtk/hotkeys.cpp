@@ -1,6 +1,4 @@
 // System-wide shortcuts as passive key grabs on the X root window.
-#include "internal.hpp"
-
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -11,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "internal.hpp"
 #include "shell/components/global_shortcut.hpp"
 
 namespace shell::gtk {

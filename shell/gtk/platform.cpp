@@ -16,8 +16,7 @@ gboolean run_posted(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-WebKitWebView* on_automation_create_web_view(WebKitAutomationSession* /*session*/,
-                                             gpointer data) {
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession* /*session*/, gpointer data) {
   auto* platform = static_cast<GtkPlatform*>(data);
   GtkNativeWindow* w = platform->automation_window();
   return w != nullptr ? w->web_view() : nullptr;
@@ -72,7 +71,8 @@ GtkPlatform::~GtkPlatform() {
 
 void GtkPlatform::setup_context() {
   namespace fs = std::filesystem;
-  const fs::path base = options_.local_data_dir.empty() ? fs::path() : fs::path(options_.local_data_dir);
+  const fs::path base =
+      options_.local_data_dir.empty() ? fs::path() : fs::path(options_.local_data_dir);
   const std::string data = (base / "webview").string();
   const std::string cache = (base / "cache").string();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
@@ -88,8 +88,7 @@ void GtkPlatform::setup_context() {
 }
 
 std::unique_ptr<NativeWindow> GtkPlatform::create_window(const WindowConfig& config,
-                                                         const AppConfig& app,
-                                                         WindowHost& host) {
+                                                         const AppConfig& app, WindowHost& host) {
   host_ = &host;
   return std::make_unique<GtkNativeWindow>(*this, config, app, host);
 }

@@ -76,7 +76,8 @@ std::optional<ByteRange> parse_range(const char* header, int64_t size) {
   const std::string a = h.substr(0, dash);
   const std::string b = h.substr(dash + 1);
   auto num = [](const std::string& s) -> std::optional<int64_t> {
-    if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), ::isdigit)) return std::nullopt;
+    if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), ::isdigit))
+      return std::nullopt;
     return std::stoll(s);
   };
   ByteRange r{};
@@ -121,7 +122,7 @@ void serve_file(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st{};
+  struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) ::close(fd);
     finish_error(request, G_IO_ERROR_NOT_FOUND, "not a regular file");

@@ -16,10 +16,14 @@ constexpr guint kRegisterRetryMs = 300;
 
 std::optional<MouseButton> button_of(guint button) {
   switch (button) {
-    case 1: return MouseButton::Left;
-    case 2: return MouseButton::Middle;
-    case 3: return MouseButton::Right;
-    default: return std::nullopt;
+    case 1:
+      return MouseButton::Left;
+    case 2:
+      return MouseButton::Middle;
+    case 3:
+      return MouseButton::Right;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -70,10 +74,9 @@ class TrayImpl final : public std::enable_shared_from_this<TrayImpl> {
                  std::to_string(o.icon_height) + " RGBA pixels");
     }
     GBytes* bytes = g_bytes_new(o.icon_rgba.data(), o.icon_rgba.size());
-    pixbuf_ = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                        static_cast<int>(o.icon_width),
-                                        static_cast<int>(o.icon_height),
-                                        static_cast<int>(o.icon_width * 4));
+    pixbuf_ = gdk_pixbuf_new_from_bytes(
+        bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(o.icon_width),
+        static_cast<int>(o.icon_height), static_cast<int>(o.icon_width * 4));
     g_bytes_unref(bytes);
     build_menu();
 
@@ -164,11 +167,10 @@ class TrayImpl final : public std::enable_shared_from_this<TrayImpl> {
   void popup_menu(guint button) {
     if (options_.menu.empty()) return;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_menu_popup(menu_, nullptr, nullptr,
-                   status_icon_ != nullptr && using_status_icon_ ? gtk_status_icon_position_menu
-                                                                 : nullptr,
-                   using_status_icon_ ? status_icon_ : nullptr, button,
-                   gtk_get_current_event_time());
+    gtk_menu_popup(
+        menu_, nullptr, nullptr,
+        status_icon_ != nullptr && using_status_icon_ ? gtk_status_icon_position_menu : nullptr,
+        using_status_icon_ ? status_icon_ : nullptr, button, gtk_get_current_event_time());
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
 
@@ -190,9 +192,9 @@ class TrayImpl final : public std::enable_shared_from_this<TrayImpl> {
     registering_ = true;
     auto* call = new RegisterCall{weak_from_this(), retry, generation_};
     g_dbus_connection_call(bus_, kSniWatcherName, kSniWatcherPath, kSniWatcherName,
-                           "RegisterStatusNotifierItem", g_variant_new("(s)", sni_->bus_name().c_str()),
-                           nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, cancel_,
-                           &TrayImpl::on_registered, call);
+                           "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", sni_->bus_name().c_str()), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, 5000, cancel_, &TrayImpl::on_registered, call);
   }
 
   struct RegisterCall {
@@ -207,7 +209,8 @@ class TrayImpl final : public std::enable_shared_from_this<TrayImpl> {
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (reply != nullptr) g_variant_unref(reply);
     auto self = call->tray.lock();
-    if (self == nullptr || (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))) {
+    if (self == nullptr ||
+        (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))) {
       if (error != nullptr) g_error_free(error);
       return;
     }
@@ -270,9 +273,10 @@ class TrayImpl final : public std::enable_shared_from_this<TrayImpl> {
       status_icon_ = gtk_status_icon_new_from_pixbuf(pixbuf_);
       gtk_status_icon_set_tooltip_text(status_icon_, options_.tooltip.c_str());
       gtk_status_icon_set_title(status_icon_, options_.tooltip.c_str());
-      g_signal_connect(status_icon_, "button-press-event", G_CALLBACK(&TrayImpl::on_icon_press), this);
-      g_signal_connect(status_icon_, "button-release-event",
-                       G_CALLBACK(&TrayImpl::on_icon_release), this);
+      g_signal_connect(status_icon_, "button-press-event", G_CALLBACK(&TrayImpl::on_icon_press),
+                       this);
+      g_signal_connect(status_icon_, "button-release-event", G_CALLBACK(&TrayImpl::on_icon_release),
+                       this);
       g_signal_connect(status_icon_, "popup-menu", G_CALLBACK(&TrayImpl::on_icon_popup), this);
     }
     gtk_status_icon_set_visible(status_icon_, TRUE);

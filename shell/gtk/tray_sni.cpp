@@ -95,8 +95,8 @@ class DbusSniItem final : public SniItem {
     }
     width_ = static_cast<int>(options.icon_width);
     height_ = static_cast<int>(options.icon_height);
-    bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-" +
-                name_element(options.id);
+    bus_name_ =
+        "org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-" + name_element(options.id);
     build_menu(options.menu);
   }
 
@@ -121,8 +121,8 @@ class DbusSniItem final : public SniItem {
     GError* error = nullptr;
     info_ = g_dbus_node_info_new_for_xml(kItemXml, &error);
     if (info_ == nullptr) return failure("bad interface description", error);
-    static const GDBusInterfaceVTable vtable = {&DbusSniItem::on_method, &DbusSniItem::on_property,
-                                                nullptr, {}};
+    static const GDBusInterfaceVTable vtable = {
+        &DbusSniItem::on_method, &DbusSniItem::on_property, nullptr, {}};
     object_id_ = g_dbus_connection_register_object(bus_, kSniItemPath, info_->interfaces[0],
                                                    &vtable, this, nullptr, &error);
     if (object_id_ == 0) return failure("cannot export the tray item", error);
@@ -148,7 +148,8 @@ class DbusSniItem final : public SniItem {
   void set_item_text(const std::string& item_id, const std::string& text) override {
     for (auto& [item, id] : ids_) {
       if (id == item_id) {
-        dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, menu_label(text).c_str());
+        dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL,
+                                       menu_label(text).c_str());
       }
     }
   }
@@ -196,20 +197,22 @@ class DbusSniItem final : public SniItem {
   }
 
   void emit(const char* signal) {
-    g_dbus_connection_emit_signal(bus_, nullptr, kSniItemPath, "org.kde.StatusNotifierItem",
-                                  signal, nullptr, nullptr);
+    g_dbus_connection_emit_signal(bus_, nullptr, kSniItemPath, "org.kde.StatusNotifierItem", signal,
+                                  nullptr, nullptr);
   }
 
   [[nodiscard]] GVariant* pixmaps() const {
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("a(iiay)"));
-    GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap_.data(),
-                                                pixmap_.size(), 1);
+    GVariant* bytes =
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap_.data(), pixmap_.size(), 1);
     g_variant_builder_add(&b, "(ii@ay)", width_, height_, bytes);
     return g_variant_builder_end(&b);
   }
 
-  static GVariant* empty_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
+  static GVariant* empty_pixmaps() {
+    return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+  }
 
   static GVariant* on_property(GDBusConnection* /*bus*/, const gchar* /*sender*/,
                                const gchar* /*path*/, const gchar* /*iface*/, const gchar* name,
@@ -244,9 +247,12 @@ class DbusSniItem final : public SniItem {
     // Answer first: the handler may take a while (showing a window).
     g_dbus_method_invocation_return_value(invocation, nullptr);
     if (!self->events_.click) return;
-    if (m == "Activate") self->events_.click(MouseButton::Left);
-    else if (m == "SecondaryActivate") self->events_.click(MouseButton::Middle);
-    else if (m == "ContextMenu") self->events_.click(MouseButton::Right);
+    if (m == "Activate")
+      self->events_.click(MouseButton::Left);
+    else if (m == "SecondaryActivate")
+      self->events_.click(MouseButton::Middle);
+    else if (m == "ContextMenu")
+      self->events_.click(MouseButton::Right);
     // Scroll: nothing.
   }
 

@@ -80,18 +80,17 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   g_signal_connect(content_, "script-message-with-reply-received::lmx",
                    G_CALLBACK(on_script_message), this);
   for (const auto& src : host_.init_scripts(label_)) {
-    WebKitUserScript* s = webkit_user_script_new(
-        src.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* s =
+        webkit_user_script_new(src.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, s);
     webkit_user_script_unref(s);
   }
 
   const bool automated = platform_.automation() && platform_.automation_window() == nullptr;
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                       platform_.web_context(), "user-content-manager", content_,
-                                       "is-controlled-by-automation", automated ? TRUE : FALSE,
-                                       nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", platform_.web_context(), "user-content-manager",
+      content_, "is-controlled-by-automation", automated ? TRUE : FALSE, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -258,7 +257,8 @@ Result<void> GtkNativeWindow::set_size(double width, double height) {
     return err("invalid window size " + std::to_string(width) + " x " + std::to_string(height));
   }
   const int w = static_cast<int>(std::clamp(std::lround(width), 1L, static_cast<long>(kMaxExtent)));
-  const int h = static_cast<int>(std::clamp(std::lround(height), 1L, static_cast<long>(kMaxExtent)));
+  const int h =
+      static_cast<int>(std::clamp(std::lround(height), 1L, static_cast<long>(kMaxExtent)));
   gtk_window_resize(window_, w, h);
   return {};
 }
@@ -359,13 +359,12 @@ void GtkNativeWindow::deliver_event(const std::string& name, const std::string& 
   GVariant* args = g_variant_dict_end(&dict);
   static constexpr char kBody[] =
       "if (typeof window.__lmxEvent === 'function') window.__lmxEvent(name, payload);";
-  webkit_web_view_call_async_javascript_function(view_, kBody, -1, args, nullptr, nullptr,
-                                                 nullptr, nullptr, nullptr);
+  webkit_web_view_call_async_javascript_function(view_, kBody, -1, args, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr);
 }
 
-gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*/,
-                                            JSCValue* value, WebKitScriptMessageReply* reply,
-                                            gpointer self) {
+gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
+                                            WebKitScriptMessageReply* reply, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   JSCContext* context = jsc_value_get_context(value);
   g_object_ref(context);
@@ -410,8 +409,8 @@ gboolean GtkNativeWindow::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicy
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
   // Only the program's own page may be shown; everything else is refused.

@@ -1,10 +1,10 @@
 #include "commands/basic.hpp"
 #include "commands/board_files.hpp"
 #include "commands/sample_image.hpp"
-#include "lib/embedded.hpp"
-#include "shell/app.hpp"
 #include "commands/window_commands.hpp"
 #include "lib/dispatcher.hpp"
+#include "lib/embedded.hpp"
+#include "shell/app.hpp"
 
 namespace lmx {
 

@@ -52,13 +52,15 @@ shell::Result<CommandArgs> decode_args(const CommandSpec& spec, const shell::Inv
         break;
       case ArgKind::App:
         if (call.app == nullptr) {
-          r = shell::err(shell::invalid_args_text(key, call.cmd, "the application is not available"));
+          r = shell::err(
+              shell::invalid_args_text(key, call.cmd, "the application is not available"));
         }
         out.app = call.app;
         break;
       case ArgKind::Window:
         if (call.window == nullptr) {
-          r = shell::err(shell::invalid_args_text(key, call.cmd, "the calling window is not known"));
+          r = shell::err(
+              shell::invalid_args_text(key, call.cmd, "the calling window is not known"));
         }
         out.window = call.window;
         break;

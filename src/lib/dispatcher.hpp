@@ -37,8 +37,8 @@ struct ArgSpec {
 // The decoded arguments of one call.
 class CommandArgs {
  public:
-  using Value = std::variant<std::string, bool, double, std::vector<std::string>,
-                             std::optional<std::string>>;
+  using Value =
+      std::variant<std::string, bool, double, std::vector<std::string>, std::optional<std::string>>;
   void put(const std::string& key, Value v) { values_[key] = std::move(v); }
   [[nodiscard]] const std::string& text(const std::string& key) const;
   [[nodiscard]] bool boolean(const std::string& key) const;

@@ -185,7 +185,8 @@ std::string memory_line_round(ProcessSnapshot& snapshot) {
 }
 
 // The thread owns its share of the handle for its whole (endless) life.
-void run_memory_display(std::shared_ptr<TrayHandle> tray) {  // NOLINT(performance-unnecessary-value-param)
+void run_memory_display(
+    std::shared_ptr<TrayHandle> tray) {  // NOLINT(performance-unnecessary-value-param)
   ProcessSnapshot snapshot{ProcFs()};
   for (;;) {
     tray->set_memory_text(memory_line_round(snapshot));

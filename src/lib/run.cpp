@@ -76,8 +76,7 @@ int run(int argc, char** argv) {
   // The shortcut handler's flag lives as long as the registrar's handler.
   auto shown_by_press = std::make_shared<ShownByPress>();
   builder.plugin(std::make_unique<shell::GlobalShortcutComponent>(
-      [shown_by_press](shell::App& app, const shell::Hotkey& /*hotkey*/,
-                       shell::HotkeyState state) {
+      [shown_by_press](shell::App& app, const shell::Hotkey& /*hotkey*/, shell::HotkeyState state) {
         handle_global_shortcut(app, state, *shown_by_press);
       }));
   builder.plugin(std::make_unique<shell::OpenerComponent>());

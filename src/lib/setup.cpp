@@ -55,9 +55,10 @@ shell::Result<void> setup_app_with(shell::App& app, const TrayDeps& tray) {
 shell::Result<void> setup_app(shell::App& app) { return setup_app_with(app, TrayDeps{}); }
 
 // Takes the launch's arguments and folder over and releases them unused.
-void on_second_instance(shell::App& app,
-                        std::vector<std::string> /*args*/,  // NOLINT(performance-unnecessary-value-param)
-                        std::string /*cwd*/) {              // NOLINT(performance-unnecessary-value-param)
+void on_second_instance(
+    shell::App& app,
+    std::vector<std::string> /*args*/,  // NOLINT(performance-unnecessary-value-param)
+    std::string /*cwd*/) {              // NOLINT(performance-unnecessary-value-param)
   shell::NativeWindow* window = app.get_window("main");
   if (window == nullptr) return;
   show_main_window(app, *window);

@@ -79,8 +79,8 @@ struct AppFixture {
   }
 
   // Sends one page call from window `label` and returns the reply.
-  Reply call(const std::string& label, const std::string& cmd, shell::Json args = shell::Json::object(),
-             bool local = true) {
+  Reply call(const std::string& label, const std::string& cmd,
+             shell::Json args = shell::Json::object(), bool local = true) {
     auto reply = std::make_shared<Reply>();
     shell::BridgeMessage m;
     m.cmd = cmd;

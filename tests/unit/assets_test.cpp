@@ -1,3 +1,5 @@
+#include "shell/assets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "app_fixture.hpp"
 #include "lib/embedded.hpp"
-#include "shell/assets.hpp"
 
 namespace {
 
@@ -73,10 +74,17 @@ TEST(EmbeddedPage, AMissGetsTheEntryDocumentAndALogLine) {
 
 TEST(MimeTypes, ByExtension) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/a.html", "text/html"},       {"/a.JS", "text/javascript"}, {"/x/y.css", "text/css"},
-      {"/i.PNG", "image/png"},        {"/i.jpeg", "image/jpeg"},    {"/s.svg", "image/svg+xml"},
-      {"/a.mp3", "audio/mpeg"},       {"/a.wav", "audio/wav"},      {"/a.ogg", "audio/ogg"},
-      {"/noext", "application/octet-stream"}, {"/a.weird", "application/octet-stream"},
+      {"/a.html", "text/html"},
+      {"/a.JS", "text/javascript"},
+      {"/x/y.css", "text/css"},
+      {"/i.PNG", "image/png"},
+      {"/i.jpeg", "image/jpeg"},
+      {"/s.svg", "image/svg+xml"},
+      {"/a.mp3", "audio/mpeg"},
+      {"/a.wav", "audio/wav"},
+      {"/a.ogg", "audio/ogg"},
+      {"/noext", "application/octet-stream"},
+      {"/a.weird", "application/octet-stream"},
   };
   for (const auto& [path, mime] : cases) EXPECT_EQ(shell::mime_for_path(path), mime) << path;
 }

@@ -75,8 +75,10 @@ class ConfigHome {
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
   }
   ~ConfigHome() {
-    if (old_) ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (old_)
+      ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
   }
   ConfigHome(const ConfigHome&) = delete;
   ConfigHome& operator=(const ConfigHome&) = delete;
@@ -134,7 +136,8 @@ TEST(AutostartComponent, ReportsAWriteFailure) {
   fake::AppFixture f(std::move(b));
   auto r = f.call("main", "plugin:autostart|enable");
   EXPECT_EQ(r.envelope["ok"], false);
-  EXPECT_TRUE(r.envelope["error"].get<std::string>().starts_with("cannot write ")) << r.envelope.dump();
+  EXPECT_TRUE(r.envelope["error"].get<std::string>().starts_with("cannot write "))
+      << r.envelope.dump();
 }
 
 }  // namespace

@@ -100,9 +100,9 @@ TEST(Bridge, WindowOperationsActOnTheCallingWindow) {
 
 TEST(Bridge, EventsReachOnlyTheWindowsThatListen) {
   fake::AppFixture f(program_builder());
-  EXPECT_EQ(f.call("eyedropper", "plugin:event|listen", {{"event", "eyedropper-color"}})
-                .envelope["ok"],
-            true);
+  EXPECT_EQ(
+      f.call("eyedropper", "plugin:event|listen", {{"event", "eyedropper-color"}}).envelope["ok"],
+      true);
   f.app->emit("eyedropper-color", "#102030");
   f.app->emit("window-visible", nullptr);
   const auto& events = f.window("eyedropper")->events;

@@ -1,3 +1,5 @@
+#include "lib/dispatcher.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "app_fixture.hpp"
 #include "commands/basic.hpp"
-#include "lib/dispatcher.hpp"
 
 namespace {
 
@@ -22,14 +23,33 @@ Json ok(Json v) { return Json{{"ok", true}, {"value", std::move(v)}}; }
 Json fail(const std::string& e) { return Json{{"ok", false}, {"error", e}}; }
 
 TEST(Catalogue, ListsEveryCommandOnce) {
-  const std::set<std::string> expected = {
-      "get_sample_image_path", "get_app_icon", "check_paths_exist", "copy_file_to_clipboard",
-      "open_in_notepad", "is_directory", "start_drag_out_monitor", "restore_drag_out_window",
-      "stop_drag_out_monitor", "update_global_shortcut", "set_always_on_top", "set_window_size",
-      "get_active_process_name", "trim_working_set", "inspect_clipboard", "save_clipboard_image",
-      "trash_file", "delete_file_permanently", "open_pasted_images_dir", "get_running_applications",
-      "read_text_file", "save_text_file", "open_app_data_dir", "open_app_cache_dir",
-      "pick_screen_color", "open_devtools", "greet"};
+  const std::set<std::string> expected = {"get_sample_image_path",
+                                          "get_app_icon",
+                                          "check_paths_exist",
+                                          "copy_file_to_clipboard",
+                                          "open_in_notepad",
+                                          "is_directory",
+                                          "start_drag_out_monitor",
+                                          "restore_drag_out_window",
+                                          "stop_drag_out_monitor",
+                                          "update_global_shortcut",
+                                          "set_always_on_top",
+                                          "set_window_size",
+                                          "get_active_process_name",
+                                          "trim_working_set",
+                                          "inspect_clipboard",
+                                          "save_clipboard_image",
+                                          "trash_file",
+                                          "delete_file_permanently",
+                                          "open_pasted_images_dir",
+                                          "get_running_applications",
+                                          "read_text_file",
+                                          "save_text_file",
+                                          "open_app_data_dir",
+                                          "open_app_cache_dir",
+                                          "pick_screen_color",
+                                          "open_devtools",
+                                          "greet"};
   std::set<std::string> names;
   for (const auto& c : lmx::command_catalogue()) {
     EXPECT_TRUE(names.insert(c.name).second) << c.name << " listed twice";
@@ -59,9 +79,9 @@ TEST(Catalogue, EveryNameReachesItsDecoder) {
       }
     }
     if (first != nullptr) {
-      EXPECT_EQ(r.envelope, fail("invalid args `" + std::string(first->key) + "` for command `" +
-                                 c.name + "`: command " + c.name + " missing required key " +
-                                 first->key));
+      EXPECT_EQ(r.envelope,
+                fail("invalid args `" + std::string(first->key) + "` for command `" + c.name +
+                     "`: command " + c.name + " missing required key " + first->key));
     }
 
     std::string upper = c.name;
@@ -82,29 +102,36 @@ TEST(Dispatcher, DecodingFailuresGiveTheShellTexts) {
       "path";
   const Case cases[] = {
       {"is_directory", Json::object(), missing_path},
-      {"is_directory", {{"path", nullptr}},
+      {"is_directory",
+       {{"path", nullptr}},
        "invalid args `path` for command `is_directory`: invalid type: null, expected a string"},
-      {"is_directory", {{"path", 5}},
+      {"is_directory",
+       {{"path", 5}},
        "invalid args `path` for command `is_directory`: invalid type: integer `5`, expected a "
        "string"},
-      {"is_directory", {{"path", true}},
+      {"is_directory",
+       {{"path", true}},
        "invalid args `path` for command `is_directory`: invalid type: boolean `true`, expected a "
        "string"},
       {"is_directory", {{"Path", "/"}}, missing_path},  // keys are case-sensitive
-      {"greet", {{"name", Json::array()}},
+      {"greet",
+       {{"name", Json::array()}},
        "invalid args `name` for command `greet`: invalid type: sequence, expected a string"},
       // The first failing key wins; later keys are not looked at.
       {"save_text_file", Json::object(),
        "invalid args `path` for command `save_text_file`: command save_text_file missing required "
        "key path"},
       // Only the title of open_in_notepad may be null; a number is refused.
-      {"open_in_notepad", {{"title", 3}, {"text", "x"}},
+      {"open_in_notepad",
+       {{"title", 3}, {"text", "x"}},
        "invalid args `title` for command `open_in_notepad`: invalid type: integer `3`, expected a "
        "string"},
-      {"set_always_on_top", {{"alwaysOnTop", "true"}},
+      {"set_always_on_top",
+       {{"alwaysOnTop", "true"}},
        "invalid args `alwaysOnTop` for command `set_always_on_top`: invalid type: string \"true\", "
        "expected a boolean"},
-      {"check_paths_exist", {{"paths", Json::array({"a", 1})}},
+      {"check_paths_exist",
+       {{"paths", Json::array({"a", 1})}},
        "invalid args `paths` for command `check_paths_exist`: invalid type: integer `1`, expected "
        "a string"},
   };
@@ -158,9 +185,9 @@ TEST(Dispatcher, InlineBodies) {
     std::string path;
     bool expected;
   };
-  for (const auto& c : {Case{dir.string(), true}, Case{link.string(), true},
-                        Case{file.string(), false}, Case{(d.path() / "missing").string(), false},
-                        Case{"", false}}) {
+  for (const auto& c :
+       {Case{dir.string(), true}, Case{link.string(), true}, Case{file.string(), false},
+        Case{(d.path() / "missing").string(), false}, Case{"", false}}) {
     EXPECT_EQ(f.call("main", "is_directory", {{"path", c.path}}).envelope, ok(c.expected))
         << c.path;
   }

@@ -31,7 +31,9 @@ class Window final : public shell::NativeWindow {
   void close() override { log("close"); }
   void set_focus() override { log("set_focus"), focused = true; }
   void center() override { log("center"); }
-  shell::Result<void> start_dragging() override { return log("start_dragging"), shell::Result<void>(); }
+  shell::Result<void> start_dragging() override {
+    return log("start_dragging"), shell::Result<void>();
+  }
   [[nodiscard]] bool is_visible() const override { return visible; }
   [[nodiscard]] bool is_minimized() const override { return minimized; }
   [[nodiscard]] bool is_maximized() const override { return maximized; }
@@ -166,9 +168,7 @@ class Hotkeys final : public shell::HotkeyBackend {
     grabbed.push_back(h);
     return {};
   }
-  void ungrab(const shell::Hotkey& h) override {
-    std::erase(grabbed, h);
-  }
+  void ungrab(const shell::Hotkey& h) override { std::erase(grabbed, h); }
   void set_handler(std::function<void(const shell::Hotkey&, shell::HotkeyState)> h) override {
     handler = std::move(h);
   }
@@ -181,9 +181,7 @@ class Hotkeys final : public shell::HotkeyBackend {
 
 class Tray final : public shell::TrayIcon {
  public:
-  void set_item_text(const std::string& id, const std::string& text) override {
-    texts[id] = text;
-  }
+  void set_item_text(const std::string& id, const std::string& text) override { texts[id] = text; }
   void set_tooltip(const std::string& text) override { tooltip = text; }
   std::map<std::string, std::string> texts;
   std::string tooltip;
@@ -193,12 +191,8 @@ class Tray final : public shell::TrayIcon {
 // with that text.
 class Opener final : public shell::Opener {
  public:
-  shell::Result<void> open_url(const std::string& url) override {
-    return record("url " + url);
-  }
-  shell::Result<void> open_path(const std::string& path) override {
-    return record("path " + path);
-  }
+  shell::Result<void> open_url(const std::string& url) override { return record("url " + url); }
+  shell::Result<void> open_path(const std::string& path) override { return record("path " + path); }
   shell::Result<void> open_in_text_editor(const std::string& path) override {
     return record("editor " + path);
   }

@@ -1,7 +1,8 @@
+#include "shell/components/menu.hpp"
+
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
-#include "shell/components/menu.hpp"
 
 namespace {
 
@@ -23,7 +24,8 @@ TEST(Menu, ParsesEntriesAndRefusesMalformedOnes) {
   EXPECT_EQ((*ok)[2].items.at(0).id, "b");
 
   Json deep = Json::array({{{"id", "x"}, {"text", "x"}}});
-  for (int i = 0; i < 12; ++i) deep = Json::array({{{"kind", "submenu"}, {"text", "s"}, {"items", deep}}});
+  for (int i = 0; i < 12; ++i)
+    deep = Json::array({{{"kind", "submenu"}, {"text", "s"}, {"items", deep}}});
   for (const Json& bad : {Json::object(), Json::array({1}), Json::array({{{"kind", "item"}}}),
                           Json::array({{{"kind", "radio"}, {"text", "x"}}}), deep}) {
     EXPECT_FALSE(shell::parse_menu_entries(bad).ok()) << bad;

@@ -1,10 +1,11 @@
+#include "commands/sample_image.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "app_fixture.hpp"
-#include "commands/sample_image.hpp"
 #include "lib/embedded.hpp"
 
 namespace {

@@ -19,10 +19,12 @@ std::vector<std::string> recorder_keys() {
   for (char c = '0'; c <= '9'; ++c) keys.push_back(std::string("Digit") + c);
   for (char c = '0'; c <= '9'; ++c) keys.push_back(std::string("Numpad") + c);
   for (int n = 1; n <= 24; ++n) keys.push_back("F" + std::to_string(n));
-  for (const char* k : {"Escape", "Space", "Enter", "Tab", "Backspace", "Delete", "Insert", "Home",
-                        "End", "PageUp", "PageDown", "ArrowUp", "ArrowDown", "ArrowLeft",
-                        "ArrowRight", "Minus", "Equal", "BracketLeft", "BracketRight", "Backslash",
-                        "Semicolon", "Quote", "Backquote", "Comma", "Period", "Slash"}) {
+  for (const char* k :
+       {"Escape",       "Space",     "Enter",      "Tab",    "Backspace", "Delete",
+        "Insert",       "Home",      "End",        "PageUp", "PageDown",  "ArrowUp",
+        "ArrowDown",    "ArrowLeft", "ArrowRight", "Minus",  "Equal",     "BracketLeft",
+        "BracketRight", "Backslash", "Semicolon",  "Quote",  "Backquote", "Comma",
+        "Period",       "Slash"}) {
     keys.emplace_back(k);
   }
   return keys;
@@ -34,7 +36,8 @@ TEST(ShortcutParser, AcceptsEveryRecordedKeyWithAndWithoutModifiers) {
   for (const auto& key : keys) {
     SCOPED_TRACE(key);
     auto bare = shell::parse_shortcut(key);
-    ASSERT_TRUE(std::holds_alternative<Hotkey>(bare)) << std::get<ShortcutParseFailure>(bare).describe();
+    ASSERT_TRUE(std::holds_alternative<Hotkey>(bare))
+        << std::get<ShortcutParseFailure>(bare).describe();
     EXPECT_EQ(std::get<Hotkey>(bare), (Hotkey{0, key}));
 
     auto full = shell::parse_shortcut("Control+Alt+Shift+Super+" + key);

@@ -1,3 +1,5 @@
+#include "shell/components/store.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "app_fixture.hpp"
-#include "shell/components/store.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(JsonStore, SavesAtomicallyAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Json::parse(read_text(d.path() / "sub" / "store.json")),
             (Json{{"settings", {{"language", "de"}}}}));
   EXPECT_EQ(files_in(d.path() / "sub"), std::vector<fs::path>{"store.json"});
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((d.path() / "sub" / "store.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -110,8 +111,7 @@ TEST(StoreComponent, PageOperationsOverTheBridge) {
   EXPECT_EQ(call("get", {{"key", 3}})["error"],
             "invalid args `key` for command `plugin:store|get`: invalid type: integer `3`, "
             "expected a string");
-  EXPECT_EQ(f.call("main", "plugin:store|get", {{"rid", 999}, {"key", "x"}}).envelope["ok"],
-            false);
+  EXPECT_EQ(f.call("main", "plugin:store|get", {{"rid", 999}, {"key", "x"}}).envelope["ok"], false);
   for (const std::string bad : {"/etc/passwd", "../outside.json", "a/../../b.json", ""}) {
     EXPECT_EQ(f.call("main", "plugin:store|load", {{"path", bad}}).envelope["ok"], false) << bad;
   }

@@ -59,7 +59,7 @@ enum class MouseButton { Left, Right, Middle };
 enum class MouseButtonState { Up, Down };
 
 struct TrayCallbacks {
-  std::function<void(const std::string& item_id)> on_menu_item;  // main loop
+  std::function<void(const std::string& item_id)> on_menu_item;      // main loop
   std::function<void(MouseButton, MouseButtonState)> on_icon_click;  // main loop
 };
 

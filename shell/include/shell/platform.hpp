@@ -17,8 +17,8 @@ namespace shell {
 
 // Size, place and state of a window, as the window-geometry store keeps it.
 struct WindowGeometry {
-  Point position;      // outer position, physical pixels
-  double width = 0;    // inner size, logical pixels
+  Point position;    // outer position, physical pixels
+  double width = 0;  // inner size, logical pixels
   double height = 0;
   bool maximized = false;
   bool fullscreen = false;
@@ -146,8 +146,7 @@ class Platform {
   virtual ~Platform() = default;
 
   virtual std::unique_ptr<NativeWindow> create_window(const WindowConfig& config,
-                                                      const AppConfig& app,
-                                                      WindowHost& host) = 0;
+                                                      const AppConfig& app, WindowHost& host) = 0;
   // Runs the event loop on the calling thread; `on_ready` runs once the
   // loop is running. Returns the exit code given to quit().
   virtual int run(std::function<void()> on_ready) = 0;

@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <string>
-#include <variant>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "shell/app.hpp"
