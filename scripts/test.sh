@@ -25,6 +25,16 @@ step() {
 }
 
 host_build() { lmx_configure_build "$LMX_BUILD"; }
+# clang-format and clang-tidy over the host code (the GTK backend's headers
+# make tidy slow there, so it covers the platform-free code).
+host_checks() {
+  local files
+  mapfile -t files < <(cd "$LMX_ROOT" && git ls-files '*.cpp' '*.hpp')
+  (cd "$LMX_ROOT" && clang-format --dry-run --Werror "${files[@]}") || return 1
+  mapfile -t files < <(cd "$LMX_ROOT" && git ls-files 'shell/core/*.cpp' 'shell/components/*.cpp' 'src/*.cpp')
+  (cd "$LMX_ROOT" && printf '%s\n' "${files[@]}" |
+    xargs -P "$(nproc)" -n 4 clang-tidy -p "$LMX_BUILD" --quiet 2>/dev/null)
+}
 host_tests() { ctest --test-dir "$LMX_BUILD" --output-on-failure -j"$(nproc)"; }
 sanitized() {
   lmx_configure_build "$LMX_BUILD-asan" -DLMX_SANITIZE=ON -DLMX_BUILD_APP=OFF \
@@ -41,6 +51,7 @@ e2e_tests() { LMX_BIN="$LMX_BUILD/lmx" node --test --test-concurrency=4 "$LMX_RO
 
 step "host build" host_build
 if [ ${#failures[@]} -eq 0 ]; then
+  step "host checks (clang-format, clang-tidy)" host_checks
   step "host tests" host_tests
   step "host tests (ASan+UBSan)" sanitized
   step "page checks" page_checks
