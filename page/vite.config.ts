@@ -2,19 +2,11 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import { resolve } from "node:path";
 
-// Chunks that the page loads on first use keep fixed base names so the
-// embedded table always lists the same entries.
-const LAZY_CHUNKS = [
-  "EditableGrid",
-  "ItemEditorDialog",
-  "TabEditorDialog",
-  "BatchImportDialog",
-  "ImagePasteDialog",
-  "TextPasteDialog",
-  "DeletePastedAssetDialog",
-  "LmxColorPicker",
-];
-
+// Chunks that the page loads on first use (`React.lazy` of `EditableGrid`,
+// `ItemEditorDialog`, ...) take the base name of their module by themselves.
+// They must not be named through `manualChunks`: a manual chunk also takes
+// in every module it imports, so the board and the dialogs' shared code would
+// move into it and the entry would load it at start-up.
 export default defineConfig({
   plugins: [react()],
   base: "/",
@@ -35,8 +27,7 @@ export default defineConfig({
         assetFileNames: "assets/[name]-[hash:8][extname]",
         manualChunks(id: string) {
           if (id.includes("/page/shell/")) return "event";
-          const lazy = LAZY_CHUNKS.find((name) => id.endsWith(`/${name}.tsx`));
-          return lazy;
+          return undefined;
         },
       },
     },

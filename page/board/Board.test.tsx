@@ -75,7 +75,7 @@ describe("GridView", () => {
     expect(onContextMenu).toHaveBeenCalledWith(expect.anything(), items[0]);
   });
 
-  it("shows the cards with edit buttons in Edit Mode, on a grid with room to grow", () => {
+  it("shows the cards with edit buttons in Edit Mode, on a grid with room to grow", async () => {
     const onItemAction = vi.fn();
     const onHoverWidget = vi.fn();
     const items = [item("a")];
@@ -88,7 +88,10 @@ describe("GridView", () => {
         onHoverWidget={onHoverWidget}
       />,
     );
-    expect(screen.getByTestId("board-grid")).toHaveAttribute("data-cols", "7");
+    expect(await screen.findByTestId("board-grid", {}, { timeout: 5000 })).toHaveAttribute(
+      "data-cols",
+      "7",
+    );
     fireEvent.click(screen.getByTestId("edit-widget"));
     expect(onItemAction).toHaveBeenCalledExactlyOnceWith(items[0]);
     fireEvent.mouseEnter(cell("a"));

@@ -1,6 +1,7 @@
 // The board of a tab: its widgets on the grid. View Mode shows a plain grid;
-// Edit Mode shows the same cards with their edit buttons on a grid with room
-// to grow.
+// Edit Mode shows the editing grid, whose code (with its dragging library) is
+// fetched the first time Edit Mode is entered.
+import { lazy, Suspense } from "react";
 import type { BoardPointerEvent, ClickModifiers, LayoutEntry } from "../core/MainContent";
 import type { Item, Tab } from "../core/profiles";
 import { cellPlacement } from "./grid";
@@ -67,6 +68,8 @@ export function StaticGrid(props: StaticGridProps) {
   return <CardGrid {...props} isEditMode={false} />;
 }
 
+const EditableGrid = lazy(() => import("./EditableGrid"));
+
 export interface GridViewProps extends StaticGridProps {
   isEditMode: boolean;
   onLayoutChange?: (layout: LayoutEntry[]) => void;
@@ -79,24 +82,26 @@ export function GridView({
   items,
   tab,
   isEditMode,
+  onLayoutChange,
   onItemAction,
   onUpdateItem,
   onContextMenu,
+  maxGuideSlots,
   onHoverWidget,
 }: GridViewProps) {
   if (isEditMode) {
-    // The grid that moves and resizes widgets (with its guides and the
-    // layout report) takes this place; until then the cards are shown in
-    // Edit Mode on the edit layout, and their edit buttons work.
     return (
-      <CardGrid
-        items={items}
-        tab={tab}
-        isEditMode
-        onItemAction={(item) => onItemAction?.(item)}
-        onContextMenu={onContextMenu}
-        onHoverWidget={onHoverWidget}
-      />
+      <Suspense fallback={<div className="loading-grid">Loading editor...</div>}>
+        <EditableGrid
+          items={items}
+          tab={tab}
+          onLayoutChange={onLayoutChange}
+          onItemAction={onItemAction}
+          onContextMenu={onContextMenu}
+          maxGuideSlots={maxGuideSlots}
+          onHoverWidget={onHoverWidget}
+        />
+      </Suspense>
     );
   }
   return (

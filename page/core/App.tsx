@@ -24,6 +24,10 @@ import { useBoard } from "./useBoard";
 import { useDialogSlots, type GridCell } from "./useDialogSlots";
 import { useGuideLanguage } from "./useGuideLanguage";
 import { FloatingHud, useHud } from "./useHud";
+import { useInAppShortcuts } from "./useInAppShortcuts";
+import { TitleBar } from "../window/TitleBar";
+import { useShortcutActivated, useWindowReset } from "../window/useAppHostEvents";
+import { useWindowEvents } from "../window/useWindowEvents";
 
 const classes = (...names: (string | false | undefined)[]) => names.filter(Boolean).join(" ");
 
@@ -41,8 +45,16 @@ export default function App() {
     setBoard,
     updateAllItems,
   } = board;
-  const { clearHistory, handleUndo, handleRedo, pastHistory, futureHistory, pushHistory } =
-    board.history;
+  const {
+    clearHistory,
+    handleUndo,
+    handleRedo,
+    pastHistory,
+    futureHistory,
+    pushHistory,
+    setPastHistory,
+    setFutureHistory,
+  } = board.history;
   const dialogs = useDialogSlots(board);
   const { setItemDialog } = dialogs;
   const platform = useMemo(() => widgetActions.createActionPlatform(showHud), [showHud]);
@@ -59,12 +71,16 @@ export default function App() {
    * dialog, which reads the slot and removes the widget, comes with the
    * clipboard import; until then a pasted picture widget stays.
    */
-  const [, setDeletePastedAssetDialog] = useState<{
+  const [deletePastedAssetDialog, setDeletePastedAssetDialog] = useState<{
     isOpen: true;
     item: Item;
   } | null>(null);
   const [isWindowDragging] = useState(false);
   const [isDraggingOut] = useState(false);
+  /** The picture shown over the whole window, or none. */
+  const [fullscreenImage, setFullscreenImage] = useState<string | null>(null);
+  /** Whether the update notice is open. */
+  const [, setShowUpdateDialog] = useState(false);
   /** The grid cell of the last right-click on the board's background. */
   const contextMenuCell = useRef<GridCell | null>(null);
   /** The widget under the mouse, for the delete key. */
@@ -291,6 +307,42 @@ export default function App() {
     hoveredWidgetIdRef.current = widgetId;
   }, []);
 
+  useWindowEvents({
+    settings,
+    setFullscreenImage,
+    setPastHistory,
+    setFutureHistory,
+    setIsEditMode,
+    setShowUpdateDialog,
+    showHud,
+  });
+  useShortcutActivated(board.tabs, setActiveTabId);
+  useWindowReset(setSettings, setIsAlwaysOnTop);
+  useInAppShortcuts({
+    settings,
+    isEditMode,
+    setIsEditMode,
+    activeTabId: board.activeTabId,
+    setActiveTabId,
+    tabs: board.tabs,
+    profiles: board.profiles,
+    dialogSlots: [
+      dialogs.itemDialog,
+      dialogs.tabDialog,
+      dialogs.confirmDeleteTab,
+      deletePastedAssetDialog,
+    ],
+    fullscreenImage,
+    setFullscreenImage,
+    hoveredWidgetIdRef,
+    handleUndo,
+    handleRedo,
+    handleDeleteItem,
+    handleSwitchProfile,
+    handleToggleAlwaysOnTop,
+    showHud,
+  });
+
   if (isLoading) {
     if (loadError !== null) {
       return (
@@ -317,6 +369,7 @@ export default function App() {
       )}
       style={appContainerStyle(settings)}
     >
+      <TitleBar isAlwaysOnTop={isAlwaysOnTop} onToggleAlwaysOnTop={handleToggleAlwaysOnTop} />
       <div className="app-main-layout">
         <Sidebar
           tabs={board.tabs}

@@ -10,6 +10,7 @@ import {
 } from "react";
 import { Icon } from "../board/icons";
 import { convertFileSrc } from "../shell/asset";
+import { SidebarHeader } from "../window/SidebarHeader";
 import { showTabContextMenu } from "./contextMenus";
 import { GENERAL_TAB_ID, SETTINGS_TAB_ID, type Profile, type Tab } from "./profiles";
 import { dropTargetAt, moveTab, startsTabDrag, type DropTarget } from "./tabDrag";
@@ -68,6 +69,8 @@ export function Sidebar({
   onEditTab,
   onDuplicateTabToProfile,
   onReorderTabs,
+  isAlwaysOnTop,
+  onToggleAlwaysOnTop,
 }: SidebarProps) {
   const [draggingId, setDraggingId] = useState<string | null>(null);
   const [dropTarget, setDropTarget] = useState<DropTarget | null>(null);
@@ -157,8 +160,7 @@ export function Sidebar({
         openTabMenu(null);
       }}
     >
-      {/* The window can be moved by this strip; the app icon goes here. */}
-      <div className="sidebar-header" data-lmx-drag-region="" />
+      <SidebarHeader isAlwaysOnTop={isAlwaysOnTop} onToggleAlwaysOnTop={onToggleAlwaysOnTop} />
       <ul className="tab-list">
         {tabs.map((tab) => (
           <SidebarTab
