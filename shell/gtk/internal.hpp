@@ -153,6 +153,7 @@ class GtkPlatform final : public Platform {
   Opener& opener() override { return opener_; }
   FileIcons& file_icons() override { return file_icons_; }
   ClipboardWriter& clipboard_writer() override { return clipboard_; }
+  Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() override;
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
   [[nodiscard]] WindowHost* host() const { return host_; }
@@ -186,5 +187,8 @@ inline constexpr const char* kFileScheme = "lmx-asset";
 inline constexpr const char* kPageOrigin = "lmx://app";
 
 Monitor to_monitor(GdkMonitor* m);
+
+// A screen sampler on its own Xlib connection to `display_name`.
+Result<std::unique_ptr<ScreenSampler>> open_x11_screen_sampler(const char* display_name);
 
 }  // namespace shell::gtk

@@ -160,6 +160,12 @@ std::optional<Point> GtkPlatform::cursor_position() {
   return Point{x * scale, y * scale};
 }
 
+Result<std::unique_ptr<ScreenSampler>> GtkPlatform::open_screen_sampler() {
+  GdkDisplay* d = gdk_display_get_default();
+  if (d == nullptr || !GDK_IS_X11_DISPLAY(d)) return err("the display is not an X11 display");
+  return open_x11_screen_sampler(gdk_display_get_name(d));
+}
+
 }  // namespace shell::gtk
 
 namespace shell {

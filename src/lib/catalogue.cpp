@@ -1,6 +1,7 @@
 #include "commands/basic.hpp"
 #include "commands/board_files.hpp"
 #include "commands/sample_image.hpp"
+#include "commands/system/screen_picker.hpp"
 #include "commands/window_commands.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
@@ -102,7 +103,12 @@ std::vector<CommandSpec> make_catalogue() {
       {"save_text_file", {{"path", K::Text}, {"contents", K::Text}}, {}, {}},
       {"open_app_data_dir", {{"app", K::App}}, {}, {}},
       {"open_app_cache_dir", {{"app", K::App}}, {}, {}},
-      {"pick_screen_color", {{"app", K::App}}, {}, {}},
+      {"pick_screen_color",
+       {{"app", K::App}},
+       {},
+       [](const CommandArgs& a, const shell::Responder& reply) {
+         pick_screen_color(*a.app, reply);
+       }},
       {"open_devtools",
        {{"window", K::Window}},
        [](const CommandArgs&) -> shell::Result<shell::Json> {

@@ -3,6 +3,7 @@
 // In-memory stand-ins for the desktop backend, so the shell and the
 // program can be tested without a display.
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -237,6 +238,51 @@ class ClipboardWriter final : public shell::ClipboardWriter {
   std::string fail;
 };
 
+// One moment of the screen as the fake sampler reports it.
+struct SamplerFrame {
+  std::optional<shell::Point> cursor = shell::Point{100, 100};  // none: the read fails
+  bool left = false;
+  bool right = false;
+  bool escape = false;
+  std::optional<shell::Rgb> color = shell::Rgb{};  // under the cursor; none: unreadable
+};
+
+// A scripted screen: each wait of the pick loop moves to the next frame.
+// Past the last frame Escape is held, so a loop that outruns its script
+// ends instead of spinning.
+struct SamplerScript {
+  std::vector<SamplerFrame> frames;
+  size_t at = 0;
+  std::vector<std::chrono::milliseconds> waits;
+  std::vector<shell::Point> pixel_reads;
+
+  void wait(std::chrono::milliseconds ms) {
+    waits.push_back(ms);
+    ++at;
+  }
+  [[nodiscard]] bool done() const { return at >= frames.size(); }
+  [[nodiscard]] const SamplerFrame& frame() const {
+    static const SamplerFrame kEscape{std::nullopt, false, false, true, std::nullopt};
+    return done() ? kEscape : frames[at];
+  }
+};
+
+class ScreenSampler final : public shell::ScreenSampler {
+ public:
+  explicit ScreenSampler(std::shared_ptr<SamplerScript> script) : script_(std::move(script)) {}
+  std::optional<shell::Point> cursor_position() override { return script_->frame().cursor; }
+  bool left_button_down() override { return script_->frame().left; }
+  bool right_button_down() override { return script_->frame().right; }
+  bool escape_down() override { return script_->frame().escape; }
+  std::optional<shell::Rgb> pixel(shell::Point at) override {
+    script_->pixel_reads.push_back(at);
+    return script_->frame().color;
+  }
+
+ private:
+  std::shared_ptr<SamplerScript> script_;
+};
+
 class Platform final : public shell::Platform {
  public:
   std::unique_ptr<shell::NativeWindow> create_window(const shell::WindowConfig& config,
@@ -300,6 +346,13 @@ class Platform final : public shell::Platform {
   shell::Opener& opener() override { return opener_fake; }
   shell::FileIcons& file_icons() override { return icons_fake; }
   shell::ClipboardWriter& clipboard_writer() override { return clipboard_fake; }
+  shell::Result<std::unique_ptr<shell::ScreenSampler>> open_screen_sampler() override {
+    if (!sampler_script) return shell::err("no screen to sample");
+    return std::unique_ptr<shell::ScreenSampler>(std::make_unique<ScreenSampler>(sampler_script));
+  }
+  // Set it to give the program a screen to sample; without it opening a
+  // sampler fails.
+  std::shared_ptr<SamplerScript> sampler_script;
   Opener opener_fake;
   FileIcons icons_fake;
   ClipboardWriter clipboard_fake;

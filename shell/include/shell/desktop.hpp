@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/geometry.hpp"
 #include "shell/result.hpp"
 
 namespace shell {
@@ -124,6 +125,33 @@ class ClipboardWriter {
   virtual ~ClipboardWriter() = default;
   // Offers files (as file: URIs) for pasting as copies in a file manager.
   virtual Result<void> set_file_uris(const std::vector<std::string>& uris) = 0;
+};
+
+// ---- Screen sampling -------------------------------------------------------
+
+// 8 bits per channel.
+struct Rgb {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Reads the pointer, the mouse buttons, the Escape key and single screen
+// pixels, system-wide, without capturing or swallowing any input. It owns
+// its own connection to the display, so one worker thread may use it while
+// the main loop runs; it is used by one thread at a time.
+class ScreenSampler {
+ public:
+  virtual ~ScreenSampler() = default;
+  // The pointer's position on the whole desktop, physical pixels; none
+  // when it cannot be read.
+  virtual std::optional<Point> cursor_position() = 0;
+  [[nodiscard]] virtual bool left_button_down() = 0;
+  [[nodiscard]] virtual bool right_button_down() = 0;
+  [[nodiscard]] virtual bool escape_down() = 0;
+  // The colour shown at `at`; none when the pixel cannot be read.
+  virtual std::optional<Rgb> pixel(Point at) = 0;
 };
 
 }  // namespace shell

@@ -174,6 +174,9 @@ class Platform {
   virtual Opener& opener() = 0;
   virtual FileIcons& file_icons() = 0;
   virtual ClipboardWriter& clipboard_writer() = 0;
+  // Opens a screen sampler with its own display connection; main thread.
+  // The sampler may then be handed to one worker thread.
+  virtual Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() = 0;
 };
 
 // Defined by the backend linked into the program.
