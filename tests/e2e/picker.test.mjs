@@ -1,0 +1,82 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { World, waitFor, sleep } from "./harness.mjs";
+
+const SWATCH = new URL("./swatch.py", import.meta.url).pathname;
+
+async function startPick(d) {
+  await d.executeScript(
+    `window.__pick = undefined;
+     window.webkit.messageHandlers.lmx.postMessage({ cmd: "pick_screen_color", args: {} })
+       .then((e) => (window.__pick = e), (e) => (window.__pick = { bridge: String(e) }));`,
+  );
+}
+const pickResult = (d) => d.executeScript("return window.__pick ?? null");
+
+function geometry(w, id) {
+  const out = w.x("xdotool", ["getwindowgeometry", id]).out;
+  const m = /Position: (-?\d+),(-?\d+)/.exec(out);
+  return m ? { x: +m[1], y: +m[2] } : null;
+}
+
+test("a pick answers the colour under a click and a cancel answers Cancelled", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const d = await w.launch(["--hidden"]);
+  w.x("xsetroot", ["-solid", "#102030"]);
+  const sw = spawn("/usr/bin/python3", [SWATCH, "#38BDF8", "600", "300"], { env: w.env, stdio: "ignore" });
+  w.procs.unshift(sw);
+  await waitFor(() => w.visibleWindowsNamed("Swatch")[0], { what: "the swatch" });
+  await w.recordEvents(["eyedropper-color"]);
+
+  // A left button held when the pick starts does not pick.
+  w.x("xdotool", ["mousemove", "50", "50", "mousedown", "1"]);
+  await startPick(d);
+  await sleep(400);
+  assert.equal(await pickResult(d), null);
+  const bubble = await waitFor(() => w.visibleWindowsNamed("EyeDropper")[0], { what: "the bubble" });
+  w.x("xdotool", ["mouseup", "1"]);
+  await sleep(200);
+  assert.equal(await pickResult(d), null);
+
+  w.x("xdotool", ["mousemove", "700", "400"]);
+  await waitFor(async () => {
+    const g = geometry(w, bubble);
+    return g && g.x === 718 && g.y === 418;
+  }, { what: "the bubble beside the cursor" });
+  w.x("xdotool", ["mousedown", "1"]);
+  await sleep(100);
+  w.x("xdotool", ["mouseup", "1"]);
+  const r = await waitFor(() => pickResult(d), { what: "the pick's answer" });
+  assert.deepEqual(r, { ok: true, value: "#38BDF8" });
+  const events = (await w.events()).filter(([n]) => n === "eyedropper-color").map(([, p]) => p);
+  assert.deepEqual(events, ["#102030", "#38BDF8"]);
+  await waitFor(() => w.visibleWindowsNamed("EyeDropper").length === 0, { what: "the bubble hidden" });
+  await waitFor(() => w.visibleWindowsNamed("Lumarix").length === 1, { what: "the main window shown" });
+  assert.equal(w.x("xdotool", ["getactivewindow", "getwindowname"]).out, "Lumarix");
+
+  // Escape cancels.
+  await startPick(d);
+  await waitFor(() => w.visibleWindowsNamed("EyeDropper")[0], { what: "the bubble again" });
+  w.x("xdotool", ["keydown", "Escape"]);
+  await sleep(100);
+  w.x("xdotool", ["keyup", "Escape"]);
+  assert.deepEqual(await waitFor(() => pickResult(d), { what: "the cancel" }), { ok: false, error: "Cancelled" });
+
+  // So does the right button; the root's colour is picked after it elsewhere.
+  await startPick(d);
+  w.x("xdotool", ["mousemove", "20", "1000"]);
+  await sleep(100);
+  w.x("xdotool", ["mousedown", "3"]);
+  await sleep(100);
+  w.x("xdotool", ["mouseup", "3"]);
+  assert.deepEqual(await waitFor(() => pickResult(d), { what: "the right-button cancel" }), { ok: false, error: "Cancelled" });
+
+  await startPick(d);
+  await sleep(100);
+  w.x("xdotool", ["mousedown", "1"]);
+  await sleep(100);
+  w.x("xdotool", ["mouseup", "1"]);
+  assert.deepEqual(await waitFor(() => pickResult(d), { what: "the root pick" }), { ok: true, value: "#102030" });
+});
