@@ -316,4 +316,16 @@ describe("sidebar and menus", () => {
       expect(store.data.get("settings")).toMatchObject({ showAdvancedSettings: true }),
     );
   });
+
+  it("stores a change on the settings page at once", async () => {
+    await start({ profile_data: twoProfiles(), settings: { language: "en" } });
+    fireEvent.contextMenu(screen.getByTestId("sidebar"));
+    await settle();
+    chooseFromMenu("Settings...");
+    fireEvent.click(screen.getByTestId("settings-show-on-startup"));
+    await waitFor(() =>
+      expect(store.data.get("settings")).toMatchObject({ showWindowOnStartup: false }),
+    );
+    expect(calls("set_always_on_top")).toHaveLength(1);
+  });
 });

@@ -1,8 +1,12 @@
 // The root component of the board. It holds every piece of board state, reads
 // the stored data at start, and lays out the page: sidebar, main content,
 // dialogs and toast. Everything below it gets its state as properties.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import * as widgetActions from "../board/actions";
+import { useAudioPreview } from "../board/audioPreview";
+import { AudioPreviewPlayer } from "../board/AudioPreviewPlayer";
+import { AudioPreviewProvider } from "../board/AudioPreviewProvider";
+import { useColorTools } from "../color/useColorTools";
 import { deleteItem } from "../board/deletion";
 import { invoke } from "../shell/bridge";
 import { showWidgetContextMenu, type WidgetClipboard } from "./contextMenus";
@@ -33,6 +37,8 @@ const classes = (...names: (string | false | undefined)[]) => names.filter(Boole
 
 export default function App() {
   const { hud, showHud } = useHud();
+  const audio = useAudioPreview({ showHud });
+  const { playAudio } = audio;
   const board = useBoard(showHud);
   const {
     loadBoard,
@@ -58,6 +64,7 @@ export default function App() {
   const dialogs = useDialogSlots(board);
   const { setItemDialog } = dialogs;
   const platform = useMemo(() => widgetActions.createActionPlatform(showHud), [showHud]);
+  const { colorClick, colorAction, colorPicker } = useColorTools(board.saveItem, platform);
 
   const [settings, setSettings] = useState<SettingsRecord>(createDefaultSettings);
   const [isEditMode, setIsEditMode] = useState(false);
@@ -190,6 +197,8 @@ export default function App() {
         activeProfileId: board.activeProfileId,
         switchProfile: handleSwitchProfile,
         showTab,
+        playAudio,
+        colorClick,
       }),
     [
       platform,
@@ -200,6 +209,8 @@ export default function App() {
       board.activeProfileId,
       handleSwitchProfile,
       showTab,
+      playAudio,
+      colorClick,
     ],
   );
 
@@ -258,6 +269,8 @@ export default function App() {
         openItemEditor,
         deleteItem: handleDeleteItem,
         executeItem: (widget) => executeItem(widget),
+        playAudio,
+        colorAction,
       });
     },
     [
@@ -270,6 +283,8 @@ export default function App() {
       openItemEditor,
       handleDeleteItem,
       executeItem,
+      playAudio,
+      colorAction,
     ],
   );
 
@@ -343,6 +358,12 @@ export default function App() {
     showHud,
   });
 
+  const withAudioPreview = (page: ReactNode) => (
+    <AudioPreviewProvider showHud={showHud} value={audio}>
+      {page}
+    </AudioPreviewProvider>
+  );
+
   if (isLoading) {
     if (loadError !== null) {
       return (
@@ -360,7 +381,7 @@ export default function App() {
   }
 
   const { activeProfileId, activeTabId } = board;
-  return (
+  return withAudioPreview(
     <div
       className={classes(
         "app-container",
@@ -413,7 +434,9 @@ export default function App() {
           isDraggingOut={isDraggingOut}
         />
       </div>
+      {colorPicker}
+      <AudioPreviewPlayer onContextMenu={openContextMenu} />
       <FloatingHud hud={hud} />
-    </div>
+    </div>,
   );
 }

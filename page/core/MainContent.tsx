@@ -2,6 +2,7 @@
 // the profile selector, the version or the Edit Mode buttons) above the
 // settings page or the board of the shown tab.
 import { useState, type MouseEvent as ReactMouseEvent } from "react";
+import { useAudioPreviewContext } from "../board/audioPreviewContext";
 import { GridView } from "../board/Board";
 import { Icon } from "../board/icons";
 import { showSettingsHeaderMenu } from "./contextMenus";
@@ -17,6 +18,7 @@ import {
 } from "./profiles";
 import { ProfileSelector } from "./ProfileSelector";
 import { getAppVersion, type SettingsRecord } from "./settings";
+import { SettingsPanel } from "../settings/SettingsPanel";
 
 /** A right-click (or any pointer event) the board hands to the menus. */
 export type BoardPointerEvent = ReactMouseEvent | MouseEvent;
@@ -81,6 +83,8 @@ export function MainContent(props: MainContentProps) {
     onContextMenu,
   } = props;
   const [version] = useState(getAppVersion);
+  // Room below the last row while the audio preview bar is shown.
+  const playerVisible = useAudioPreviewContext()?.isPlayerVisible === true;
   const onSettingsPage = activeTabId === SETTINGS_TAB_ID;
   const inGuide = isGuideProfileId(activeProfileId);
   const shownProfile = profiles.find((p) => p.id === activeProfileId) ?? profiles[0];
@@ -182,9 +186,11 @@ export function MainContent(props: MainContentProps) {
         </div>
       ) : null}
       {onSettingsPage ? (
-        <div className="settings-page" data-testid="settings-page" />
+        <div className="settings-page" data-testid="settings-page">
+          <SettingsPanel settings={settings} onUpdateSettings={onUpdateSettings} />
+        </div>
       ) : (
-        <div className="grid-container">
+        <div className={`grid-container${playerVisible ? " audio-player-visible" : ""}`}>
           <div className="board-area" data-testid="board" data-tab-id={activeTabId}>
             <GridView
               items={props.currentTabItems}

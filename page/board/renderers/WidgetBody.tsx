@@ -1,7 +1,7 @@
 // Chooses a widget's renderer by its type.
 import type { Item } from "../../core/profiles";
 import { AudioWidget } from "./AudioWidget";
-import { ColorWidget } from "./ColorWidget";
+import { ColorWidget } from "../../color/ColorWidget";
 import { ImageWidget } from "./ImageWidget";
 import { TextWidget } from "./TextWidget";
 import { IconTitleContent } from "./WidgetIcon";

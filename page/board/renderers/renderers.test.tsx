@@ -326,7 +326,18 @@ describe("audio widget", () => {
   const preview = (state: Partial<AudioPreviewState> = {}): AudioPreviewState => ({
     activeAudioItem: null,
     isPlaying: false,
+    currentTime: 0,
+    duration: 0,
+    volume: 0.8,
+    isLoop: false,
+    isPlayerVisible: false,
     playAudio: vi.fn(),
+    togglePlay: vi.fn(),
+    seek: vi.fn(),
+    setVolume: vi.fn(),
+    toggleLoop: vi.fn(),
+    closePlayer: vi.fn(),
+    fadeAndStop: vi.fn(),
     ...state,
   });
   const renderClip = (

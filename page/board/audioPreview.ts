@@ -1,0 +1,317 @@
+// The in-window audio preview: one audio element for the whole page, its
+// state for the player bar, and the remembered volume and loop.
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { Item } from "../core/profiles";
+import { convertFileSrc } from "../shell/asset";
+import { listenWhileMounted } from "../window/useWindowEvents";
+import type { AudioPreviewState } from "./audioPreviewContext";
+import { stripQuotes } from "./paths";
+
+export const VOLUME_KEY = "lmx_audio_volume";
+export const LOOP_KEY = "lmx_audio_loop";
+export const DEFAULT_VOLUME = 0.8;
+/** The bar hides this long after playback pauses or ends. */
+export const HIDE_DELAY_MS = 10_000;
+/** The fade on hiding: this many steps of this many milliseconds. */
+export const FADE_STEP_MS = 15;
+export const FADE_STEPS = 10;
+
+export const audioExtensions = [".mp3", ".wav", ".ogg", ".flac", ".m4a", ".aac", ".wma"];
+
+export function isAudioPath(path: string | null | undefined): boolean {
+  const p = stripQuotes(path).toLowerCase();
+  return audioExtensions.some((ext) => p.endsWith(ext));
+}
+
+/** "mm:ss"; minutes grow past two digits ("100:00"). */
+export function formatTime(seconds: number): string {
+  if (!Number.isFinite(seconds) || seconds < 0) return "00:00";
+  const two = (n: number) => String(n).padStart(2, "0");
+  return `${two(Math.floor(seconds / 60))}:${two(Math.floor(seconds % 60))}`;
+}
+
+export const clampVolume = (v: number): number => Math.min(1, Math.max(0, v));
+
+function readStorage(key: string): string | null {
+  try {
+    return window.localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+function writeStorage(key: string, value: string): void {
+  try {
+    window.localStorage.setItem(key, value);
+  } catch (error) {
+    console.error("[LMX Audio] Could not store", key, error);
+  }
+}
+
+/** The stored volume clamped to 0..1; the default when absent or not a number. */
+export function readStoredVolume(): number {
+  const text = readStorage(VOLUME_KEY);
+  const v = text === null || text.trim() === "" ? NaN : Number(text);
+  return Number.isFinite(v) ? clampVolume(v) : DEFAULT_VOLUME;
+}
+
+export const readStoredLoop = (): boolean => readStorage(LOOP_KEY) === "true";
+
+const errorMessage = (error: unknown): string =>
+  error instanceof Error && error.message
+    ? error.message
+    : typeof error === "string" && error
+      ? error
+      : "Unknown error";
+
+type ShowHud = (message: string, icon?: string) => void;
+
+export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreviewState {
+  const [activeAudioItem, setActiveAudioItem] = useState<Item | null>(null);
+  const [isPlaying, setIsPlaying] = useState(false);
+  const [currentTime, setCurrentTime] = useState(0);
+  const [duration, setDuration] = useState(0);
+  const [volume, setVolumeState] = useState(readStoredVolume);
+  const [isLoop, setIsLoop] = useState(readStoredLoop);
+  const [isPlayerVisible, setIsPlayerVisible] = useState(false);
+
+  const element = useRef<HTMLAudioElement | null>(null);
+  const hideTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const fadeTimer = useRef<ReturnType<typeof setInterval> | null>(null);
+  const fadeVolume = useRef(DEFAULT_VOLUME);
+  const activeItem = useRef<Item | null>(null);
+  // The loop flag as the last toggle left it, so quick toggles do not read a
+  // stale render.
+  const loopRef = useRef(isLoop);
+  // Each play request gets a number; a request that was overtaken by a newer
+  // play, a pause or a close does not report its (expected) rejection.
+  const request = useRef(0);
+  const hud = useRef(showHud);
+  useEffect(() => {
+    hud.current = showHud;
+  }, [showHud]);
+
+  const cancelHide = useCallback(() => {
+    if (hideTimer.current === null) return;
+    clearTimeout(hideTimer.current);
+    hideTimer.current = null;
+  }, []);
+
+  const scheduleHide = useCallback(() => {
+    cancelHide();
+    hideTimer.current = setTimeout(() => {
+      hideTimer.current = null;
+      setIsPlayerVisible(false);
+    }, HIDE_DELAY_MS);
+  }, [cancelHide]);
+
+  /** Ends a running fade and puts the volume back. */
+  const cancelFade = useCallback(() => {
+    if (fadeTimer.current === null) return;
+    clearInterval(fadeTimer.current);
+    fadeTimer.current = null;
+    if (element.current) element.current.volume = fadeVolume.current;
+  }, []);
+
+  const getElement = useCallback((): HTMLAudioElement | null => {
+    if (element.current) return element.current;
+    let el: HTMLAudioElement;
+    try {
+      el = new Audio();
+    } catch (error) {
+      console.error("[LMX Audio] Could not create audio element:", error);
+      return null;
+    }
+    el.preload = "metadata";
+    el.volume = readStoredVolume();
+    el.loop = readStoredLoop();
+    el.addEventListener("timeupdate", () => setCurrentTime(el.currentTime));
+    el.addEventListener("loadedmetadata", () =>
+      setDuration(Number.isFinite(el.duration) ? el.duration : 0),
+    );
+    el.addEventListener("play", () => {
+      setIsPlaying(true);
+      cancelHide();
+    });
+    const stopped = () => {
+      setIsPlaying(false);
+      scheduleHide();
+    };
+    el.addEventListener("pause", stopped);
+    el.addEventListener("ended", stopped);
+    el.addEventListener("error", () => {
+      console.error("[LMX Audio] Audio element error event triggered:", el.error);
+      setIsPlaying(false);
+      hud.current("Unsupported or invalid audio file", "AlertCircle");
+    });
+    element.current = el;
+    return el;
+  }, [cancelHide, scheduleHide]);
+
+  /** Pauses and drops the clip so the web view frees it. */
+  const unload = (el: HTMLAudioElement) => {
+    el.pause();
+    el.removeAttribute("src");
+    el.load();
+  };
+
+  useEffect(() => {
+    getElement();
+    const requests = request;
+    return () => {
+      cancelHide();
+      cancelFade();
+      requests.current++;
+      const el = element.current;
+      element.current = null;
+      if (el?.hasAttribute("src")) unload(el);
+    };
+  }, [getElement, cancelHide, cancelFade]);
+
+  const togglePlay = useCallback(() => {
+    const el = getElement();
+    if (!el) return;
+    const id = ++request.current;
+    if (!el.paused) {
+      el.pause();
+      return;
+    }
+    cancelHide();
+    el.play().catch((error: unknown) => {
+      if (id !== request.current) return;
+      console.error("[LMX Audio] Play toggle failed:", error);
+      setIsPlaying(false);
+      hud.current("Failed to play audio file", "AlertCircle");
+    });
+  }, [getElement, cancelHide]);
+
+  const playAudio = useCallback(
+    (item: Item) => {
+      cancelHide();
+      if (activeItem.current !== null && activeItem.current.id === item.id) {
+        togglePlay();
+        setIsPlayerVisible(true);
+        return;
+      }
+      const path = stripQuotes(item.targetPath);
+      if (!path) {
+        hud.current("No audio file path specified", "AlertCircle");
+        return;
+      }
+      if (!isAudioPath(path)) {
+        hud.current("Unsupported audio format", "AlertCircle");
+        return;
+      }
+      const el = getElement();
+      if (!el) {
+        console.error("[LMX Audio] Could not get audio element");
+        return;
+      }
+      cancelFade();
+      const id = ++request.current;
+      el.pause();
+      el.src = convertFileSrc(path);
+      el.load();
+      el.currentTime = 0;
+      setCurrentTime(0);
+      setDuration(0);
+      activeItem.current = item;
+      setActiveAudioItem(item);
+      setIsPlayerVisible(true);
+      el.play().catch((error: unknown) => {
+        if (id !== request.current) return;
+        console.error("[LMX Audio] Playback failed:", error);
+        setIsPlaying(false);
+        hud.current(`Playback failed: ${errorMessage(error)}`, "AlertCircle");
+      });
+    },
+    [cancelHide, cancelFade, togglePlay, getElement],
+  );
+
+  const seek = useCallback(
+    (t: number) => {
+      const el = element.current;
+      if (el && Number.isFinite(t)) {
+        el.currentTime = t;
+        setCurrentTime(t);
+      }
+      cancelHide();
+    },
+    [cancelHide],
+  );
+
+  const setVolume = useCallback(
+    (v: number) => {
+      const next = clampVolume(Number.isFinite(v) ? v : 0);
+      setVolumeState(next);
+      writeStorage(VOLUME_KEY, String(next));
+      if (element.current) element.current.volume = next;
+      cancelHide();
+    },
+    [cancelHide],
+  );
+
+  const toggleLoop = useCallback(() => {
+    const next = !loopRef.current;
+    loopRef.current = next;
+    setIsLoop(next);
+    writeStorage(LOOP_KEY, next ? "true" : "false");
+    if (element.current) element.current.loop = next;
+    cancelHide();
+  }, [cancelHide]);
+
+  const closePlayer = useCallback(() => {
+    cancelHide();
+    cancelFade();
+    request.current++;
+    const el = element.current;
+    if (el) unload(el);
+    setIsPlaying(false);
+    setCurrentTime(0);
+    setDuration(0);
+    activeItem.current = null;
+    setActiveAudioItem(null);
+    setIsPlayerVisible(false);
+  }, [cancelHide, cancelFade]);
+
+  const fadeAndStop = useCallback(() => {
+    const el = element.current;
+    if (!el || el.paused || fadeTimer.current !== null) return;
+    const v = el.volume;
+    fadeVolume.current = v;
+    let step = 0;
+    fadeTimer.current = setInterval(() => {
+      step++;
+      if (step < FADE_STEPS) {
+        el.volume = Math.max(0, v * (1 - step / FADE_STEPS));
+        return;
+      }
+      if (fadeTimer.current !== null) clearInterval(fadeTimer.current);
+      fadeTimer.current = null;
+      request.current++;
+      el.pause();
+      el.volume = v;
+      setIsPlaying(false);
+      scheduleHide();
+    }, FADE_STEP_MS);
+  }, [scheduleHide]);
+
+  useEffect(() => listenWhileMounted([["window-hidden", () => fadeAndStop()]]), [fadeAndStop]);
+
+  return {
+    activeAudioItem,
+    isPlaying,
+    currentTime,
+    duration,
+    volume,
+    isLoop,
+    isPlayerVisible,
+    playAudio,
+    togglePlay,
+    seek,
+    setVolume,
+    toggleLoop,
+    closePlayer,
+    fadeAndStop,
+  };
+}
