@@ -102,8 +102,13 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (config.transparent) {
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(view_, &clear);
+    // Without a compositing manager nothing blends a translucent window with
+    // what lies behind it, and WebKit would draw the page's translucent parts
+    // over its previous frame: give the page an opaque black ground instead.
+    const bool composited =
+        gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(window_))) != FALSE;
+    const GdkRGBA ground{0, 0, 0, composited ? 0.0 : 1.0};
+    webkit_web_view_set_background_color(view_, &ground);
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
