@@ -14,6 +14,26 @@ export interface GeneralSettingsSectionProps extends SectionProps {
   onAutostartToggle: (event: ChangeEvent<HTMLInputElement>) => void;
 }
 
+/** One labelled checkbox of the section. */
+function SettingsCheckbox(props: {
+  testId: string;
+  checked: boolean;
+  label: string;
+  onChange: (event: ChangeEvent<HTMLInputElement>) => void;
+}) {
+  return (
+    <label className="settings-checkbox-label">
+      <input
+        type="checkbox"
+        data-testid={props.testId}
+        checked={props.checked}
+        onChange={props.onChange}
+      />
+      {props.label}
+    </label>
+  );
+}
+
 /** The language options; the labels name each language in itself and in English. */
 export const languageOptions: readonly { value: LanguageSetting; label: string }[] = [
   { value: "auto", label: "" },
@@ -85,15 +105,12 @@ export function GeneralSettingsSection({
         </button>
       </div>
       <div className="settings-row">
-        <label className="settings-checkbox-label">
-          <input
-            type="checkbox"
-            data-testid="settings-check-for-updates"
-            checked={settings?.checkForUpdates ?? true}
-            onChange={(e) => update("checkForUpdates", e.target.checked)}
-          />
-          {t("settings.check_for_updates")}
-        </label>
+        <SettingsCheckbox
+          testId="settings-check-for-updates"
+          checked={settings?.checkForUpdates ?? true}
+          label={t("settings.check_for_updates")}
+          onChange={(e) => update("checkForUpdates", e.target.checked)}
+        />
         <button
           type="button"
           className="settings-action-btn settings-indented"
@@ -105,37 +122,28 @@ export function GeneralSettingsSection({
         </button>
       </div>
       <div className="settings-row">
-        <label className="settings-checkbox-label">
-          <input
-            type="checkbox"
-            data-testid="settings-autostart"
-            checked={settings?.autostart ?? false}
-            onChange={onAutostartToggle}
-          />
-          {t("settings.autostart")}
-        </label>
+        <SettingsCheckbox
+          testId="settings-autostart"
+          checked={settings?.autostart ?? false}
+          label={t("settings.autostart")}
+          onChange={onAutostartToggle}
+        />
       </div>
       <div className="settings-row">
-        <label className="settings-checkbox-label">
-          <input
-            type="checkbox"
-            data-testid="settings-show-on-startup"
-            checked={settings?.showWindowOnStartup ?? true}
-            onChange={(e) => update("showWindowOnStartup", e.target.checked)}
-          />
-          {t("settings.show_window_on_startup")}
-        </label>
+        <SettingsCheckbox
+          testId="settings-show-on-startup"
+          checked={settings?.showWindowOnStartup ?? true}
+          label={t("settings.show_window_on_startup")}
+          onChange={(e) => update("showWindowOnStartup", e.target.checked)}
+        />
       </div>
       <div className="settings-row">
-        <label className="settings-checkbox-label">
-          <input
-            type="checkbox"
-            data-testid="settings-transparency"
-            checked={transparency}
-            onChange={(e) => update("enableTransparency", e.target.checked)}
-          />
-          {t("settings.transparency")}
-        </label>
+        <SettingsCheckbox
+          testId="settings-transparency"
+          checked={transparency}
+          label={t("settings.transparency")}
+          onChange={(e) => update("enableTransparency", e.target.checked)}
+        />
         {transparency ? (
           <div className="settings-inline settings-indented">
             <span className="settings-caption">Opacity:</span>
