@@ -10,6 +10,7 @@ LMX_BUILD_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxrandr-dev
   libdbusmenu-glib-dev
   nlohmann-json3-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
+  libbenchmark-dev
 )
 LMX_RUN_PACKAGES=(
   xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick
