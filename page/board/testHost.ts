@@ -1,21 +1,26 @@
-// A fake host for the board's component tests: each command answers from a
+// A fake host for the page's component tests: each command answers from a
 // table; unknown commands reject the way the host does.
 import { vi } from "vitest";
 import { invoke } from "../shell/bridge";
 
 export type HostHandler = (args: Record<string, unknown>) => unknown;
 
+/** Answers exactly the commands in `handlers`; every other one is not found. */
+export function answerFrom(handlers: Record<string, HostHandler>): void {
+  vi.mocked(invoke).mockImplementation(async (cmd: string, args: Record<string, unknown> = {}) => {
+    const handler = handlers[cmd];
+    if (!handler) throw `Command ${cmd} not found`;
+    return handler(args);
+  });
+}
+
+/** A host whose events and window visibility answer too. */
 export function fakeHost(handlers: Record<string, HostHandler> = {}): void {
-  const all: Record<string, HostHandler> = {
+  answerFrom({
     "plugin:event|listen": () => null,
     "plugin:event|unlisten": () => null,
     "plugin:window|is_visible": () => true,
     ...handlers,
-  };
-  vi.mocked(invoke).mockImplementation(async (cmd: string, args: Record<string, unknown> = {}) => {
-    const handler = all[cmd];
-    if (!handler) throw `Command ${cmd} not found`;
-    return handler(args);
   });
 }
 

@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { invoke } from "../shell/bridge";
+import { answerFrom, hostCalls, type HostHandler } from "../board/testHost";
 import { popupMenu, type MenuEntry } from "../shell/menu";
 import App from "./App";
 import { createFakeStore, type FakeStore } from "./fakeStore";
@@ -13,7 +13,7 @@ vi.mock("../shell/bridge", () => ({
 }));
 vi.mock("../shell/menu", () => ({ popupMenu: vi.fn() }));
 
-type Handler = (args: Record<string, unknown>) => unknown;
+type Handler = HostHandler;
 
 /** A fake host: each command answers from `handlers`, others are not found. */
 function host(handlers: Record<string, Handler> = {}) {
@@ -25,17 +25,9 @@ function host(handlers: Record<string, Handler> = {}) {
     "plugin:dialog|confirm": () => true,
     ...handlers,
   };
-  vi.mocked(invoke).mockImplementation(async (cmd: string, args: Record<string, unknown> = {}) => {
-    const handler = all[cmd];
-    if (!handler) throw `Command ${cmd} not found`;
-    return handler(args);
-  });
+  answerFrom(all);
 }
-const calls = (cmd: string) =>
-  vi
-    .mocked(invoke)
-    .mock.calls.filter(([name]) => name === cmd)
-    .map(([, args]) => args);
+const calls = hostCalls;
 
 let store: FakeStore;
 

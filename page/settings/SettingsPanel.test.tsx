@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createDefaultSettings, type SettingsRecord } from "../core/settings";
-import { invoke } from "../shell/bridge";
+import { answerFrom, hostCalls, type HostHandler } from "../board/testHost";
 import { SettingsPanel } from "./SettingsPanel";
 
 vi.mock("../shell/bridge", () => ({
@@ -11,7 +11,7 @@ vi.mock("../shell/bridge", () => ({
   pluginCmd: (c: string, o: string) => `plugin:${c}|${o}`,
 }));
 
-type Handler = (args: Record<string, unknown>) => unknown;
+type Handler = HostHandler;
 
 function host(handlers: Record<string, Handler> = {}) {
   const all: Record<string, Handler> = {
@@ -23,17 +23,9 @@ function host(handlers: Record<string, Handler> = {}) {
     "plugin:window|set_size": () => null,
     ...handlers,
   };
-  vi.mocked(invoke).mockImplementation(async (cmd: string, args: Record<string, unknown> = {}) => {
-    const handler = all[cmd];
-    if (!handler) throw `Command ${cmd} not found`;
-    return handler(args);
-  });
+  answerFrom(all);
 }
-const calls = (cmd: string) =>
-  vi
-    .mocked(invoke)
-    .mock.calls.filter(([name]) => name === cmd)
-    .map(([, args]) => args);
+const calls = hostCalls;
 const globalCalls = () => calls("update_global_shortcut").map((a) => a?.shortcut);
 
 let stored: SettingsRecord[];
