@@ -12,10 +12,26 @@
 
 #include "fake_platform.hpp"
 #include "lib/context.hpp"
+#include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
 #include "shell/app.hpp"
 
 namespace fake {
+
+// The envelopes the bridge answers a page call with.
+inline shell::Json ok(shell::Json value = nullptr) {
+  return shell::Json{{"ok", true}, {"value", std::move(value)}};
+}
+inline shell::Json fail(const std::string& error) {
+  return shell::Json{{"ok", false}, {"error", error}};
+}
+
+// An application with the program's command handler and no components.
+inline shell::Builder program_builder() {
+  shell::Builder b;
+  b.invoke_handler(lmx::invoke_handler);
+  return b;
+}
 
 struct Reply {
   bool done = false;

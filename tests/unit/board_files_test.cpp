@@ -17,14 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using shell::Json;
 
-shell::Builder program_builder() {
-  shell::Builder b;
-  b.invoke_handler(lmx::invoke_handler);
-  return b;
-}
+using fake::program_builder;
 
-Json ok(Json v) { return Json{{"ok", true}, {"value", std::move(v)}}; }
-Json fail(const std::string& e) { return Json{{"ok", false}, {"error", e}}; }
+using fake::fail;
+using fake::ok;
 
 std::string read_text(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -21,7 +21,7 @@ shell::Builder program_builder() {
   return b;
 }
 
-Json fail(const std::string& e) { return Json{{"ok", false}, {"error", e}}; }
+using fake::fail;
 
 // The operations the page's grants name, as "component|op".
 std::set<std::string> granted_operations() {

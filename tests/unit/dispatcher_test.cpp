@@ -13,14 +13,10 @@ namespace {
 
 using shell::Json;
 
-shell::Builder program_builder() {
-  shell::Builder b;
-  b.invoke_handler(lmx::invoke_handler);
-  return b;
-}
+using fake::program_builder;
 
-Json ok(Json v) { return Json{{"ok", true}, {"value", std::move(v)}}; }
-Json fail(const std::string& e) { return Json{{"ok", false}, {"error", e}}; }
+using fake::fail;
+using fake::ok;
 
 TEST(Catalogue, ListsEveryCommandOnce) {
   const std::set<std::string> expected = {"get_sample_image_path",

@@ -16,8 +16,8 @@ shell::Builder opener_builder() {
   return b;
 }
 
-Json ok(Json v) { return Json{{"ok", true}, {"value", std::move(v)}}; }
-Json fail(const std::string& e) { return Json{{"ok", false}, {"error", e}}; }
+using fake::fail;
+using fake::ok;
 
 TEST(Opener, OnlyWebMailAndTelephoneAddressesOpen) {
   fake::AppFixture f(opener_builder());

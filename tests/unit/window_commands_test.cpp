@@ -10,8 +10,8 @@ namespace {
 
 using shell::Json;
 
-Json ok(Json v = nullptr) { return Json{{"ok", true}, {"value", std::move(v)}}; }
-Json fail(const std::string& e) { return Json{{"ok", false}, {"error", e}}; }
+using fake::fail;
+using fake::ok;
 
 struct Commands : ::testing::Test {
   std::unique_ptr<fake::AppFixture> f;
