@@ -354,6 +354,11 @@ export class World {
       }
     }
     for (const p of this.procs) p.kill("SIGKILL");
-    if (existsSync(this.root)) rmSync(this.root, { recursive: true, force: true });
+    // Killed processes (the web engine's helpers, the display server) may
+    // still write into the folder for a moment after the signal.
+    await waitFor(() => this.programPids().length === 0, { timeout: 5000, what: "the program to end" }).catch(() => {});
+    if (existsSync(this.root)) {
+      rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    }
   }
 }
