@@ -18,10 +18,12 @@ step() {
   local name=$1
   shift
   lmx_log "== $name"
+  local started=$SECONDS
   if ! "$@"; then
     failures+=("$name")
     lmx_log "!! $name failed"
   fi
+  lmx_log "   $name: $((SECONDS - started)) s"
 }
 
 host_build() { lmx_configure_build "$LMX_BUILD"; }
