@@ -2,10 +2,11 @@
 // loop, mute, volume, close and a seek bar.
 import { Pause, Play, Repeat, Volume2, VolumeX, X } from "lucide-react";
 import { useRef, type MouseEvent as ReactMouseEvent } from "react";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { DEFAULT_VOLUME, formatTime } from "./audioPreview";
 import { useAudioPreviewContext } from "./audioPreviewContext";
 import "./audioPreview.css";
+import { classNames } from "../shared/classNames";
 
 export interface AudioPreviewPlayerProps {
   item?: Item | null;
@@ -24,7 +25,6 @@ export interface AudioPreviewPlayerProps {
 }
 
 const noop = () => undefined;
-const classes = (...names: (string | false)[]) => names.filter(Boolean).join(" ");
 /** A range input filled in the audio accent colour up to `percent`. */
 const fill = (percent: number) => ({
   background: `linear-gradient(to right, var(--audio-accent) ${percent}%, rgba(255, 255, 255, 0.18) ${percent}%)`,
@@ -68,14 +68,14 @@ export function AudioPreviewPlayer(props: AudioPreviewPlayerProps) {
 
   return (
     <div
-      className={classes("audio-preview-player", isVisible && "visible")}
+      className={classNames("audio-preview-player", isVisible && "visible")}
       role="region"
       aria-label="Audio Preview Player"
       onContextMenu={(event) => props.onContextMenu?.(event, item)}
     >
       <button
         type="button"
-        className={classes("audio-player-main-play-btn", isPlaying && "playing")}
+        className={classNames("audio-player-main-play-btn", isPlaying && "playing")}
         title={playLabel}
         aria-label={playLabel}
         onClick={onTogglePlay}
@@ -90,7 +90,7 @@ export function AudioPreviewPlayer(props: AudioPreviewPlayerProps) {
           <div className="audio-player-controls">
             <button
               type="button"
-              className={classes("audio-player-btn loop-btn", isLoop && "active")}
+              className={classNames("audio-player-btn loop-btn", isLoop && "active")}
               title={isLoop ? "Loop: ON" : "Loop: OFF"}
               aria-label="Toggle loop"
               aria-pressed={isLoop}

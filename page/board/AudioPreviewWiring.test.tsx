@@ -1,11 +1,11 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import App from "../core/App";
-import { createFakeStore } from "../core/fakeStore";
-import type { Item, ProfileData } from "../core/profiles";
-import { injectAppStore } from "../core/store";
+import { createFakeStore } from "../data/fakeStore";
+import type { Item, ProfileData } from "../data/profiles";
+import { injectAppStore } from "../data/store";
 import { popupMenu, type MenuEntry } from "../shell/menu";
-import { fakeHost } from "./testHost";
+import { fakeHost } from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),

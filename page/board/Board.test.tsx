@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { buildGuideProfile } from "../core/guide";
-import { GUIDE_TAB_ID, type Item, type Tab } from "../core/profiles";
+import { GUIDE_TAB_ID, type Item, type Tab } from "../data/profiles";
 import { GridView } from "./Board";
-import { fakeHost } from "./testHost";
+import { fakeHost } from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),

@@ -2,9 +2,9 @@
 // Edit Mode shows the editing grid, whose code (with its dragging library) is
 // fetched the first time Edit Mode is entered.
 import { lazy, Suspense } from "react";
-import type { BoardPointerEvent, ClickModifiers, LayoutEntry } from "../core/MainContent";
-import type { Item, Tab } from "../core/profiles";
-import { cellPlacement } from "./grid";
+import type { BoardPointerEvent, ClickModifiers } from "./pointer";
+import type { Item, Tab } from "../data/profiles";
+import { cellPlacement, type LayoutEntry } from "./grid";
 import { GridConfigContext, useGridLayout } from "./gridContext";
 import { WidgetCard } from "./WidgetCard";
 import "./board.css";

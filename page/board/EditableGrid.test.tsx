@@ -1,10 +1,10 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { LayoutEntry } from "../core/MainContent";
-import type { Item, Tab } from "../core/profiles";
+import type { LayoutEntry } from "./grid";
+import type { Item, Tab } from "../data/profiles";
 import { GridView } from "./Board";
 import EditableGrid from "./EditableGrid";
-import { fakeHost } from "./testHost";
+import { fakeHost } from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),

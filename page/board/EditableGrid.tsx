@@ -22,11 +22,11 @@ import {
   type CSSProperties,
   type ReactNode,
 } from "react";
-import type { BoardPointerEvent, LayoutEntry } from "../core/MainContent";
-import type { Item, Tab } from "../core/profiles";
-import { cellPlacement, type ResizingItem } from "./grid";
+import type { BoardPointerEvent } from "./pointer";
+import type { Item, Tab } from "../data/profiles";
+import { cellPlacement, type LayoutEntry, type ResizingItem } from "./grid";
 import { GridConfigContext, useGridLayout } from "./gridContext";
-import { Icon } from "./icons";
+import { Icon } from "../shared/icons";
 import { WidgetCard } from "./WidgetCard";
 import {
   cellUnit,

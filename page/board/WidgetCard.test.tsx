@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Item } from "../core/profiles";
-import { fakeHost, hostCalls } from "./testHost";
+import type { Item } from "../data/profiles";
+import { fakeHost, hostCalls } from "../shared/testHost";
 import { brokenLinkPath, WidgetCard } from "./WidgetCard";
 
 vi.mock("../shell/bridge", () => ({

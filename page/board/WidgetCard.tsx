@@ -3,13 +3,13 @@
 // widgets whose file or folder is missing carry a badge; in Edit Mode the card
 // shows its edit button.
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
-import type { BoardPointerEvent, ClickModifiers } from "../core/MainContent";
-import type { Item } from "../core/profiles";
+import type { BoardPointerEvent, ClickModifiers } from "./pointer";
+import type { Item } from "../data/profiles";
 import { invoke } from "../shell/bridge";
-import { Icon } from "./icons";
+import { Icon } from "../shared/icons";
 import { isBareProgramName, stripQuotes } from "./paths";
 import { WidgetBody } from "./renderers/WidgetBody";
-import { classNames } from "./renderers/WidgetIcon";
+import { classNames } from "../shared/classNames";
 
 /** How long a click waits for a second click before its action runs. */
 export const CLICK_DELAY_MS = 250;

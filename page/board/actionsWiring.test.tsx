@@ -3,11 +3,11 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import App from "../core/App";
-import { createFakeStore, type FakeStore } from "../core/fakeStore";
-import type { Item, ProfileData } from "../core/profiles";
-import { injectAppStore } from "../core/store";
+import { createFakeStore, type FakeStore } from "../data/fakeStore";
+import type { Item, ProfileData } from "../data/profiles";
+import { injectAppStore } from "../data/store";
 import { popupMenu, type MenuEntry } from "../shell/menu";
-import { fakeHost, hostCalls } from "./testHost";
+import { fakeHost, hostCalls } from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),

@@ -1,12 +1,12 @@
 import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { convertFileSrc } from "../shell/asset";
 import { formatTime, isAudioPath, LOOP_KEY, useAudioPreview, VOLUME_KEY } from "./audioPreview";
 import { AudioPreviewPlayer } from "./AudioPreviewPlayer";
 import { AudioPreviewProvider } from "./AudioPreviewProvider";
 import { AudioWidget } from "./renderers/AudioWidget";
-import { emitHostEvent, fakeHost } from "./testHost";
+import { emitHostEvent, fakeHost } from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),

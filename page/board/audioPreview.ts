@@ -1,9 +1,9 @@
 // The in-window audio preview: one audio element for the whole page, its
 // state for the player bar, and the remembered volume and loop.
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { convertFileSrc } from "../shell/asset";
-import { listenWhileMounted } from "../window/useWindowEvents";
+import { listenWhileMounted } from "../shared/listenWhileMounted";
 import type { AudioPreviewState } from "./audioPreviewContext";
 import { stripQuotes } from "./paths";
 

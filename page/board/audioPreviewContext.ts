@@ -2,7 +2,7 @@
 // it around the page; outside a provider there is none and the audio widgets
 // show no playing state.
 import { createContext, useContext } from "react";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 
 export interface AudioPreviewState {
   /** The widget being previewed, or null. */

@@ -1,7 +1,7 @@
 // Sizes of a widget card and of the icon and title inside it, worked out from
 // the widget's cells and the grid configuration alone. Text is never measured
 // in the page: a character-class width estimate stands in for it.
-import type { Item, SizeSetting } from "../core/profiles";
+import type { Item, SizeSetting } from "../data/profiles";
 import { defaultGridConfig, type GridConfig } from "./grid";
 
 export interface CardMetrics {

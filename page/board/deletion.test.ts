@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { deleteItem, type DeletionDeps } from "./deletion";
 
 const widget = (id: string, fields: Partial<Item> = {}): Item => ({

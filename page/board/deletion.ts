@@ -2,7 +2,7 @@
 // file in the program's storage folder, so its deletion asks first (the
 // pasted-image dialog decides about the file and removes the widget itself);
 // every other widget is removed at once.
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 
 export type DeletionPlan =
   /** The widget is not in the list: nothing to do. */

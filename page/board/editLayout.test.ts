@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { cellUnit, guideSlotCount, moveLayout, resizedSize, resizeLayout } from "./editLayout";
 import { normalizeGridConfig } from "./grid";
 

@@ -1,10 +1,9 @@
 // The rules of the edit grid: how far a drag moves a widget, how far the
 // resize handle grows or shrinks it, and which guide cells are drawn. Pure
 // functions on cells; the grid component feeds them pixel travel.
-import type { LayoutEntry } from "../core/MainContent";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { round } from "./cardMetrics";
-import type { GridConfig } from "./grid";
+import type { GridConfig, LayoutEntry } from "./grid";
 
 /** Guide cells drawn at most when the settings give no limit. */
 export const DEFAULT_MAX_GUIDE_SLOTS = 1000;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Item, StoredGridConfig, Tab } from "../core/profiles";
+import type { Item, StoredGridConfig, Tab } from "../data/profiles";
 import { cellPlacement, computeGridLayout, gridWidth, normalizeGridConfig } from "./grid";
 
 const defaults = { cols: 6, slotSize: 96, gap: 16, paddingX: 8, paddingY: 16 };

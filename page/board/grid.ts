@@ -2,7 +2,7 @@
 // extent and style as they follow from the widgets on it. Pure functions; the
 // components only read their results.
 import type { CSSProperties } from "react";
-import type { Item, StoredGridConfig, Tab } from "../core/profiles";
+import type { Item, StoredGridConfig, Tab } from "../data/profiles";
 
 /** A tab's grid settings after normalisation: every size a whole number. */
 export interface GridConfig {
@@ -62,6 +62,21 @@ export function normalizeGridConfig(stored?: StoredGridConfig | null): GridConfi
 /** The width in pixels of `n` columns with the configuration's padding and gaps. */
 export function gridWidth(config: GridConfig, n: number): number {
   return 2 * config.paddingX + n * config.slotSize + (n - 1) * config.gap;
+}
+
+/** A grid cell: column and row, counted from 0. */
+export interface GridCell {
+  x: number;
+  y: number;
+}
+
+/** A widget's place and size in cells after a move or resize on the edit grid. */
+export interface LayoutEntry {
+  i: string;
+  x: number;
+  y: number;
+  w: number;
+  h: number;
 }
 
 /** The widget being resized in Edit Mode, with its provisional size in cells. */

@@ -1,7 +1,7 @@
 // The configuration of the grid being shown, for the cards and renderers
 // inside it, and the memoised layout of a grid.
 import { createContext, useContext, useMemo } from "react";
-import type { Item, Tab } from "../core/profiles";
+import type { Item, Tab } from "../data/profiles";
 import {
   computeGridLayout,
   defaultGridConfig,

@@ -1,8 +1,9 @@
 // A stored colour: a swatch (over a checkerboard when translucent) above a
 // footer with the title and the value in the widget's notation.
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { formatColor, parseColor, type RgbaColor } from "./colorValues";
-import { classNames, hasVisibleText } from "../board/renderers/WidgetIcon";
+import { classNames } from "../shared/classNames";
+import { hasVisibleText } from "../shared/text";
 
 export const DEFAULT_COLOR_TEXT = "#38BDF8";
 const fallbackColor: RgbaColor = { r: 56, g: 189, b: 248, a: 1 };

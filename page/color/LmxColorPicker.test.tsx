@@ -1,13 +1,13 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { loadProfileData, type ProfileData } from "../core/profiles";
+import { loadProfileData, type ProfileData } from "../data/profiles";
 import { invoke } from "../shell/bridge";
 import LmxColorPicker from "./LmxColorPicker";
 import { RECENT_COLORS_KEY } from "./pickerModel";
 
 vi.mock("../shell/bridge", () => ({ invoke: vi.fn() }));
-vi.mock("../core/profiles", async (original) => ({
-  ...(await original<typeof import("../core/profiles")>()),
+vi.mock("../data/profiles", async (original) => ({
+  ...(await original<typeof import("../data/profiles")>()),
   loadProfileData: vi.fn(),
 }));
 

@@ -3,9 +3,9 @@
 // the colours stored in colour widgets. It reports the chosen colour text and
 // knows nothing about widgets.
 import { useCallback, useEffect, useRef, useState, type PointerEvent } from "react";
-import { Icon } from "../board/icons";
-import { Dialog } from "../core/Dialog";
-import { loadProfileData } from "../core/profiles";
+import { Icon } from "../shared/icons";
+import { Dialog } from "../shared/Dialog";
+import { loadProfileData } from "../data/profiles";
 import { invoke } from "../shell/bridge";
 import {
   hsvToRgb,

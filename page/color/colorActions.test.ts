@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { colorClick, colorMenuAction, type ColorActionContext } from "./colorActions";
 
 const swatch = (fields: Partial<Item> = {}): Item => ({

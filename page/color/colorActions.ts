@@ -1,7 +1,7 @@
 // What a colour widget's click and its own menu entries do: copy the colour
 // (in the widget's notation or the one chosen), copy the title, or open the
 // colour picker for the widget.
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
 import { formatColor, parseColor, type ColorFormat } from "./colorValues";
 
 /** The notation behind each "Copy Color As..." menu entry. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Item, Profile } from "../core/profiles";
+import type { Item, Profile } from "../data/profiles";
 import {
   addRecentColor,
   buildPaletteGroups,

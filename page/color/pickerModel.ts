@@ -1,7 +1,7 @@
 // The colour picker's state that lives outside React: the recent colours in
 // local storage, the stored colour widgets grouped by profile and tab, and
 // the geometry of the hue ring and saturation/value square.
-import type { ProfileData } from "../core/profiles";
+import type { ProfileData } from "../data/profiles";
 import type { HsvColor } from "./colorValues";
 
 export const RECENT_COLORS_KEY = "lmx_recent_colors";

@@ -1,12 +1,12 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { loadProfileData, type Item } from "../core/profiles";
+import { loadProfileData, type Item } from "../data/profiles";
 import { invoke } from "../shell/bridge";
 import { useColorTools } from "./useColorTools";
 
 vi.mock("../shell/bridge", () => ({ invoke: vi.fn() }));
-vi.mock("../core/profiles", async (original) => ({
-  ...(await original<typeof import("../core/profiles")>()),
+vi.mock("../data/profiles", async (original) => ({
+  ...(await original<typeof import("../data/profiles")>()),
   loadProfileData: vi.fn(),
 }));
 
@@ -37,7 +37,7 @@ function Harness({ item, saveItem }: { item: Item; saveItem: (item: Item) => voi
       <button type="button" onClick={() => tools.colorAction("pick-color", item)}>
         menu
       </button>
-      {tools.colorPicker}
+      {tools.dialogs}
     </>
   );
 }

@@ -1,8 +1,9 @@
-// The root component's colour tools: the click and menu actions of colour
-// widgets and the colour picker opened for one widget (`colorPickerItem`),
-// whose chosen colour is saved into that widget as one undo step.
+// The colour tools: the click and menu actions of colour widgets and the
+// colour picker opened for one widget, whose chosen colour is saved into that
+// widget as one undo step. The picker is this feature's one dialog.
 import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from "react";
-import type { Item } from "../core/profiles";
+import type { Item } from "../data/profiles";
+import type { FeatureDialogs } from "../shared/featureDialogs";
 import { colorClick, colorMenuAction, type ColorActionContext } from "./colorActions";
 
 // Loaded with its style sheet on first use.
@@ -10,12 +11,9 @@ const LmxColorPicker = lazy(() => import("./LmxColorPicker"));
 
 const PICKER_START_COLOR = "#38BDF8FF";
 
-export interface ColorTools {
-  colorPickerItem: { item: Item } | null;
+export interface ColorTools extends FeatureDialogs {
   colorClick(item: Item): Promise<boolean>;
   colorAction(actionId: string, item: Item): void;
-  /** The picker dialog while one is open. */
-  colorPicker: ReactNode;
 }
 
 export function useColorTools(
@@ -35,7 +33,7 @@ export function useColorTools(
   );
 
   const target = colorPickerItem?.item;
-  const colorPicker = target ? (
+  const picker: ReactNode = target ? (
     <Suspense fallback={null}>
       <LmxColorPicker
         key={target.id}
@@ -49,5 +47,10 @@ export function useColorTools(
     </Suspense>
   ) : null;
 
-  return { colorPickerItem, colorClick: click, colorAction: action, colorPicker };
+  return {
+    colorClick: click,
+    colorAction: action,
+    dialogs: picker,
+    dialogSlots: [colorPickerItem],
+  };
 }

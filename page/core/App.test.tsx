@@ -1,11 +1,11 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { answerFrom, hostCalls, type HostHandler } from "../board/testHost";
+import { answerFrom, hostCalls, type HostHandler } from "../shared/testHost";
 import { popupMenu, type MenuEntry } from "../shell/menu";
 import App from "./App";
-import { createFakeStore, type FakeStore } from "./fakeStore";
-import type { ProfileData } from "./profiles";
-import { injectAppStore } from "./store";
+import { createFakeStore, type FakeStore } from "../data/fakeStore";
+import type { ProfileData } from "../data/profiles";
+import { injectAppStore } from "../data/store";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),

@@ -3,37 +3,34 @@
 // dialogs and toast. Everything below it gets its state as properties.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import * as widgetActions from "../board/actions";
+import type { GridCell, LayoutEntry } from "../board/grid";
+import { applyLayout, type WidgetClipboard } from "../board/itemList";
+import type { BoardPointerEvent, ClickModifiers } from "../board/pointer";
 import { useAudioPreview } from "../board/audioPreview";
 import { AudioPreviewPlayer } from "../board/AudioPreviewPlayer";
 import { AudioPreviewProvider } from "../board/AudioPreviewProvider";
 import { useColorTools } from "../color/useColorTools";
 import { deleteItem } from "../board/deletion";
 import { invoke } from "../shell/bridge";
-import { showWidgetContextMenu, type WidgetClipboard } from "./contextMenus";
+import { showWidgetContextMenu } from "./contextMenus";
 import "./frame.css";
 import { viewBoard } from "./board";
-import {
-  MainContent,
-  type BoardPointerEvent,
-  type ClickModifiers,
-  type LayoutEntry,
-} from "./MainContent";
-import { SETTINGS_TAB_ID, type Item } from "./profiles";
-import { createDefaultSettings, saveSettings, type SettingsRecord } from "./settings";
+import { MainContent } from "./MainContent";
+import { SETTINGS_TAB_ID, type Item } from "../data/profiles";
+import { createDefaultSettings, saveSettings, type SettingsRecord } from "../data/settings";
 import { Sidebar } from "./Sidebar";
 import { runStartup } from "./startup";
-import { errorText } from "./store";
+import { errorText } from "../data/store";
 import { appContainerStyle } from "./theme";
 import { useBoard } from "./useBoard";
-import { useDialogSlots, type GridCell } from "./useDialogSlots";
+import { useDialogSlots } from "./useDialogSlots";
 import { useGuideLanguage } from "./useGuideLanguage";
 import { FloatingHud, useHud } from "./useHud";
 import { useInAppShortcuts } from "./useInAppShortcuts";
 import { TitleBar } from "../window/TitleBar";
 import { useShortcutActivated, useWindowReset } from "../window/useAppHostEvents";
 import { useWindowEvents } from "../window/useWindowEvents";
-
-const classes = (...names: (string | false | undefined)[]) => names.filter(Boolean).join(" ");
+import { classNames } from "../shared/classNames";
 
 export default function App() {
   const { hud, showHud } = useHud();
@@ -61,10 +58,11 @@ export default function App() {
     setPastHistory,
     setFutureHistory,
   } = board.history;
-  const dialogs = useDialogSlots(board);
-  const { setItemDialog } = dialogs;
+  const editorSlots = useDialogSlots(board);
+  const { setItemDialog } = editorSlots;
   const platform = useMemo(() => widgetActions.createActionPlatform(showHud), [showHud]);
-  const { colorClick, colorAction, colorPicker } = useColorTools(board.saveItem, platform);
+  const colorTools = useColorTools(board.saveItem, platform);
+  const { colorClick, colorAction } = colorTools;
 
   const [settings, setSettings] = useState<SettingsRecord>(createDefaultSettings);
   const [isEditMode, setIsEditMode] = useState(false);
@@ -235,7 +233,7 @@ export default function App() {
     (layout: LayoutEntry[]) => {
       if (!isEditMode) return;
       const items = viewBoard(getBoard()).items;
-      const next = widgetActions.applyLayout(items, layout);
+      const next = applyLayout(items, layout);
       if (!next) return;
       pushHistory(items);
       updateAllItems(next);
@@ -333,6 +331,15 @@ export default function App() {
   });
   useShortcutActivated(board.tabs, setActiveTabId);
   useWindowReset(setSettings, setIsAlwaysOnTop);
+  // The dialogs that take the keyboard; the in-app shortcuts wait while any
+  // is open.
+  const dialogSlots = [
+    editorSlots.itemDialog,
+    editorSlots.tabDialog,
+    editorSlots.confirmDeleteTab,
+    deletePastedAssetDialog,
+  ];
+
   useInAppShortcuts({
     settings,
     isEditMode,
@@ -341,12 +348,7 @@ export default function App() {
     setActiveTabId,
     tabs: board.tabs,
     profiles: board.profiles,
-    dialogSlots: [
-      dialogs.itemDialog,
-      dialogs.tabDialog,
-      dialogs.confirmDeleteTab,
-      deletePastedAssetDialog,
-    ],
+    dialogSlots,
     fullscreenImage,
     setFullscreenImage,
     hoveredWidgetIdRef,
@@ -383,7 +385,7 @@ export default function App() {
   const { activeProfileId, activeTabId } = board;
   return withAudioPreview(
     <div
-      className={classes(
+      className={classNames(
         "app-container",
         isEditMode && "edit-mode",
         settings.grayscaleAppIcons === true && "grayscale-app-icons",
@@ -400,8 +402,8 @@ export default function App() {
           setActiveTabId={setActiveTabId}
           isEditMode={isEditMode}
           setIsEditMode={setIsEditMode}
-          onAddTab={dialogs.openNewTab}
-          onEditTab={dialogs.openEditTab}
+          onAddTab={editorSlots.openNewTab}
+          onEditTab={editorSlots.openEditTab}
           onDuplicateTabToProfile={board.duplicateTabToProfile}
           onReorderTabs={board.reorderTabs}
           isAlwaysOnTop={isAlwaysOnTop}
@@ -423,7 +425,7 @@ export default function App() {
           onLayoutChange={handleLayoutChange}
           onItemAction={executeItem}
           onAddItem={() => setItemDialog({ isOpen: true })}
-          onUpdateItem={dialogs.saveItem}
+          onUpdateItem={editorSlots.saveItem}
           onContextMenu={openContextMenu}
           onUndo={handleUndo}
           onRedo={handleRedo}
@@ -434,7 +436,7 @@ export default function App() {
           isDraggingOut={isDraggingOut}
         />
       </div>
-      {colorPicker}
+      {colorTools.dialogs}
       <AudioPreviewPlayer onContextMenu={openContextMenu} />
       <FloatingHud hud={hud} />
     </div>,

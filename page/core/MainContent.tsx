@@ -4,9 +4,11 @@
 import { useState, type MouseEvent as ReactMouseEvent } from "react";
 import { useAudioPreviewContext } from "../board/audioPreviewContext";
 import { GridView } from "../board/Board";
-import { Icon } from "../board/icons";
+import type { LayoutEntry } from "../board/grid";
+import type { BoardPointerEvent, ClickModifiers } from "../board/pointer";
+import { Icon } from "../shared/icons";
 import { showSettingsHeaderMenu } from "./contextMenus";
-import { getTranslator } from "./i18n";
+import { getTranslator } from "../locales/i18n";
 import {
   GENERAL_TAB_ID,
   RESERVED_PROFILE_ID,
@@ -15,30 +17,10 @@ import {
   type Item,
   type Profile,
   type Tab,
-} from "./profiles";
+} from "../data/profiles";
 import { ProfileSelector } from "./ProfileSelector";
-import { getAppVersion, type SettingsRecord } from "./settings";
+import { getAppVersion, type SettingsRecord } from "../data/settings";
 import { SettingsPanel } from "../settings/SettingsPanel";
-
-/** A right-click (or any pointer event) the board hands to the menus. */
-export type BoardPointerEvent = ReactMouseEvent | MouseEvent;
-
-/** A moved or resized widget from the edit grid. */
-export interface LayoutEntry {
-  i: string;
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
-
-/** The modifier keys held during a widget click. */
-export interface ClickModifiers {
-  shiftKey?: boolean;
-  ctrlKey?: boolean;
-  altKey?: boolean;
-  metaKey?: boolean;
-}
 
 export interface MainContentProps {
   activeTabId: string;

@@ -2,9 +2,9 @@
 // profile's name that opens a list of the user profiles, where one can switch,
 // rename, delete and add profiles.
 import { useEffect, useState, type FormEvent } from "react";
-import { Icon } from "../board/icons";
+import { Icon } from "../shared/icons";
 import { confirm, message } from "../shell/dialog";
-import { MAX_USER_PROFILES, type Profile } from "./profiles";
+import { MAX_USER_PROFILES, type Profile } from "../data/profiles";
 
 export interface ProfileSelectorProps {
   /** The profile named on the button. */

@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { Tab } from "./profiles";
+import type { Tab } from "../data/profiles";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 import { dropTargetAt, moveTab, startsTabDrag } from "./tabDrag";
 

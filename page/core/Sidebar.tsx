@@ -8,12 +8,13 @@ import {
   type MouseEvent as ReactMouseEvent,
   type PointerEvent as ReactPointerEvent,
 } from "react";
-import { Icon } from "../board/icons";
+import { Icon } from "../shared/icons";
 import { convertFileSrc } from "../shell/asset";
 import { SidebarHeader } from "../window/SidebarHeader";
 import { showTabContextMenu } from "./contextMenus";
-import { GENERAL_TAB_ID, SETTINGS_TAB_ID, type Profile, type Tab } from "./profiles";
+import { GENERAL_TAB_ID, SETTINGS_TAB_ID, type Profile, type Tab } from "../data/profiles";
 import { dropTargetAt, moveTab, startsTabDrag, type DropTarget } from "./tabDrag";
+import { classNames } from "../shared/classNames";
 
 export interface SidebarProps {
   tabs: Tab[];
@@ -38,8 +39,6 @@ interface PressRecord {
   dragging: boolean;
 }
 
-const classes = (...names: (string | false | undefined)[]) => names.filter(Boolean).join(" ");
-
 function TabIcon({ tab }: { tab: Tab }) {
   if (tab.iconType === "custom" && tab.customIconPath) {
     return (
@@ -50,7 +49,7 @@ function TabIcon({ tab }: { tab: Tab }) {
         height={20}
         style={{ objectFit: "contain" }}
         draggable={false}
-        className={classes("tab-custom-icon", tab.grayscaleIcon && "tab-grayscale-icon")}
+        className={classNames("tab-custom-icon", tab.grayscaleIcon && "tab-grayscale-icon")}
       />
     );
   }
@@ -166,7 +165,7 @@ export function Sidebar({
           <SidebarTab
             key={tab.id}
             tab={tab}
-            className={classes(
+            className={classNames(
               "tab-item",
               tab.id === activeTabId && "active",
               tab.id === draggingId && "is-dragging",
@@ -194,7 +193,7 @@ export function Sidebar({
       <div className="sidebar-footer">
         {isEditMode ? (
           <div
-            className={classes(
+            className={classNames(
               "tab-item settings-tab-item",
               activeTabId === SETTINGS_TAB_ID && "active",
             )}
@@ -208,7 +207,7 @@ export function Sidebar({
         ) : null}
         <button
           type="button"
-          className={classes("settings-btn", isEditMode && "active")}
+          className={classNames("settings-btn", isEditMode && "active")}
           title={isEditMode ? "Exit Edit Mode" : "Enter Edit Mode"}
           data-testid="edit-mode-toggle"
           onClick={toggleEditMode}

@@ -14,7 +14,7 @@ import {
   type BoardState,
 } from "./board";
 import { buildSystemProfiles } from "./guide";
-import type { Item, Profile, Tab } from "./profiles";
+import type { Item, Profile, Tab } from "../data/profiles";
 
 const must = <T>(value: T | null | undefined): T => {
   if (value == null) throw new Error("expected a result");

@@ -16,7 +16,7 @@ import {
   type Profile,
   type ProfileDataToSave,
   type Tab,
-} from "./profiles";
+} from "../data/profiles";
 
 export interface BoardState {
   /** The user profiles, in display order. */

@@ -10,7 +10,7 @@ import {
   type WidgetMenuOptions,
 } from "./contextMenus";
 import { buildGuideProfile } from "./guide";
-import type { Item, Profile } from "./profiles";
+import type { Item, Profile } from "../data/profiles";
 
 vi.mock("../shell/menu", () => ({ popupMenu: vi.fn() }));
 const popup = vi.mocked(popupMenu);

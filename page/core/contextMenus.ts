@@ -3,13 +3,8 @@
 // callback and, when the menu closes without a choice, swallows the click
 // that dismissed it so that it reaches nothing on the page.
 import { popupMenu, type MenuEntry } from "../shell/menu";
-import { userProfiles, type Item, type Profile, type Tab } from "./profiles";
-
-/** The board's own widget clipboard: a copied or cut widget. */
-export interface WidgetClipboard {
-  item: Item;
-  action: "copy" | "cut";
-}
+import type { WidgetClipboard } from "../board/itemList";
+import { userProfiles, type Item, type Profile, type Tab } from "../data/profiles";
 
 export type WidgetAction = (actionId: string, item?: Item) => void;
 

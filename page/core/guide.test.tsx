@@ -2,7 +2,7 @@ import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { invoke } from "../shell/bridge";
 import { buildGuideProfile, buildSystemProfiles, guideProfileId } from "./guide";
-import { isSystemProfile } from "./profiles";
+import { isSystemProfile } from "../data/profiles";
 import { useGuideLanguage } from "./useGuideLanguage";
 
 vi.mock("../shell/bridge", () => ({ invoke: vi.fn() }));

@@ -2,7 +2,7 @@
 // language, that shows a short tutorial as live widgets. It is never stored
 // (its id marks it as a system profile) and is rebuilt whole whenever the
 // language changes or the guide is opened.
-import { getTranslator } from "./i18n";
+import { getTranslator } from "../locales/i18n";
 import {
   DEFAULT_PROFILE_ID,
   GENERAL_TAB_ID,
@@ -12,7 +12,7 @@ import {
   type Item,
   type Profile,
   type StoredGridConfig,
-} from "./profiles";
+} from "../data/profiles";
 
 export const guideProfileId = GUIDE_PROFILE_ID;
 

@@ -6,8 +6,8 @@ import {
   type InAppKeyEvent,
   type InAppShortcutContext,
 } from "./inAppShortcuts";
-import type { Profile, Tab } from "./profiles";
-import { defaultInAppShortcuts, type InAppShortcuts } from "./settings";
+import type { Profile, Tab } from "../data/profiles";
+import { defaultInAppShortcuts, type InAppShortcuts } from "../data/settings";
 
 type Mods = Partial<Pick<InAppKeyEvent, "ctrlKey" | "altKey" | "shiftKey" | "metaKey">>;
 

@@ -8,8 +8,8 @@ import {
   SETTINGS_TAB_ID,
   type Profile,
   type Tab,
-} from "./profiles";
-import { defaultInAppShortcuts, type InAppShortcuts, type SettingsRecord } from "./settings";
+} from "../data/profiles";
+import { defaultInAppShortcuts, type InAppShortcuts, type SettingsRecord } from "../data/settings";
 
 /** The parts of a key event that the shortcuts look at. */
 export interface ShortcutKeyEvent {

@@ -13,9 +13,9 @@ import {
   GENERAL_TAB_ID,
   loadProfileData,
   userProfiles,
-} from "./profiles";
-import { loadSettings, type SettingsRecord } from "./settings";
-import { appStore } from "./store";
+} from "../data/profiles";
+import { loadSettings, type SettingsRecord } from "../data/settings";
+import { appStore } from "../data/store";
 
 export interface StartupState {
   board: BoardState;

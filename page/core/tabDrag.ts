@@ -1,7 +1,7 @@
 // Reordering tabs by dragging them in the sidebar (Edit Mode only): the
 // pointer must travel more than a few pixels before a press becomes a drag,
 // and the tab is dropped before or after the tab under the pointer.
-import { GENERAL_TAB_ID, type Tab } from "./profiles";
+import { GENERAL_TAB_ID, type Tab } from "../data/profiles";
 
 /** Vertical travel, in CSS pixels, that a press may make without dragging. */
 export const TAB_DRAG_THRESHOLD_PX = 4;

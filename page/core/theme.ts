@@ -2,7 +2,7 @@
 // `appContainerStyle` on its "app-container" element, whose background is
 // `--bg-base-rgb` at the opacity `--bg-opacity` (theme.css).
 import type { CSSProperties } from "react";
-import { defaultSettings, type SettingsRecord } from "./settings";
+import { defaultSettings, type SettingsRecord } from "../data/settings";
 
 export const BG_OPACITY_VAR = "--bg-opacity";
 

@@ -2,10 +2,10 @@ import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import { invoke } from "../shell/bridge";
 import type { BoardState } from "./board";
-import { createFakeStore, type FakeStore } from "./fakeStore";
+import { createFakeStore, type FakeStore } from "../data/fakeStore";
 import { buildSystemProfiles } from "./guide";
-import type { Item, Profile, ProfileData, Tab } from "./profiles";
-import { injectAppStore } from "./store";
+import type { Item, Profile, ProfileData, Tab } from "../data/profiles";
+import { injectAppStore } from "../data/store";
 import { useBoard } from "./useBoard";
 import type { ShowHud } from "./useUndoHistory";
 

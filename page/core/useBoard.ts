@@ -33,7 +33,7 @@ import {
   type Item,
   type Profile,
   type Tab,
-} from "./profiles";
+} from "../data/profiles";
 import { getSampleImagePath } from "./startup";
 import { useProfiles } from "./useProfiles";
 import { useUndoHistory, type ShowHud } from "./useUndoHistory";

@@ -2,15 +2,10 @@
 // delete confirmation, with the operations that open and close them around
 // the board's own item and tab operations.
 import { useCallback, useState } from "react";
+import type { GridCell } from "../board/grid";
 import type { TabRecord } from "./board";
-import { GENERAL_TAB_ID, type Item, type Tab } from "./profiles";
+import { GENERAL_TAB_ID, type Item, type Tab } from "../data/profiles";
 import type { BoardHandle } from "./useBoard";
-
-/** A grid cell. */
-export interface GridCell {
-  x: number;
-  y: number;
-}
 
 export interface ItemDialogState {
   isOpen: true;

@@ -3,7 +3,7 @@
 // A build that finishes after a newer change, or after unmount, is dropped.
 import { useEffect } from "react";
 import { buildSystemProfiles } from "./guide";
-import type { Profile } from "./profiles";
+import type { Profile } from "../data/profiles";
 import { getSampleImagePath } from "./startup";
 
 export function useGuideLanguage(

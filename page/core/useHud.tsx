@@ -1,7 +1,7 @@
 // The toast: one short notice at the bottom of the window. A new one replaces
 // the shown one at once and gets its own full display time.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { Icon } from "../board/icons";
+import { Icon } from "../shared/icons";
 
 /** How long a toast stays, in milliseconds. */
 export const HUD_DURATION_MS = 1200;

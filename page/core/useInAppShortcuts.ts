@@ -1,6 +1,7 @@
 // Listens for the in-app shortcuts on the page's window for as long as the
 // root component lives; each key press is judged against the latest state.
 import { useEffect, useLayoutEffect, useRef } from "react";
+import { anyDialogOpen } from "../shared/featureDialogs";
 import { getCurrentWindow } from "../shell/window";
 import { handleInAppKey, type InAppShortcutContext } from "./inAppShortcuts";
 
@@ -8,7 +9,7 @@ export type InAppShortcutInputs = Omit<
   InAppShortcutContext,
   "isBlockingDialogOpen" | "hideWindow" | "reloadApp"
 > & {
-  /** The slots of the dialogs that take the keyboard; any that is set blocks the shortcuts. */
+  /** The slots of every dialog on the page; while any is open the shortcuts wait. */
   dialogSlots: readonly unknown[];
 };
 
@@ -33,9 +34,7 @@ export function useInAppShortcuts(inputs: InAppShortcutInputs): void {
       const { dialogSlots, ...rest } = latest.current;
       const used = handleInAppKey(event, {
         ...rest,
-        isBlockingDialogOpen: dialogSlots.some(
-          (slot) => slot !== null && slot !== undefined && slot !== false,
-        ),
+        isBlockingDialogOpen: anyDialogOpen(dialogSlots),
         hideWindow,
         reloadApp,
       });

@@ -2,7 +2,7 @@
 // before they change it; undo and redo hand a snapshot back to the board's
 // update function and confirm with a toast.
 import { useCallback, useState } from "react";
-import type { Item } from "./profiles";
+import type { Item } from "../data/profiles";
 import { pushSnapshot, redoStep, undoStep } from "./undoHistory";
 
 export type ShowHud = (message: string, icon?: string) => void;

@@ -1,7 +1,7 @@
 // The settings page's Display section: which monitor and where the window
 // appears, and its size.
 import type { KeyboardEvent, RefObject } from "react";
-import type { DisplayPosition, DisplayTarget, WindowSizeMode } from "../core/settings";
+import type { DisplayPosition, DisplayTarget, WindowSizeMode } from "../data/settings";
 import { fieldUpdater, type SectionProps } from "./GeneralSettingsSection";
 
 export interface DisplaySettingsSectionProps extends SectionProps {

@@ -1,8 +1,8 @@
 // The settings page's General section: language, guide, update check, start at
 // login, start-up visibility and window transparency.
 import type { ChangeEvent } from "react";
-import { Icon } from "../board/icons";
-import type { LanguageSetting, SettingsRecord } from "../core/settings";
+import { Icon } from "../shared/icons";
+import type { LanguageSetting, SettingsRecord } from "../data/settings";
 
 export interface SectionProps {
   settings: SettingsRecord | undefined;

@@ -2,8 +2,8 @@ import "@testing-library/jest-dom/vitest";
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createDefaultSettings, type SettingsRecord } from "../core/settings";
-import { answerFrom, hostCalls, type HostHandler } from "../board/testHost";
+import { createDefaultSettings, type SettingsRecord } from "../data/settings";
+import { answerFrom, hostCalls, type HostHandler } from "../shared/testHost";
 import { SettingsPanel } from "./SettingsPanel";
 
 vi.mock("../shell/bridge", () => ({

@@ -2,15 +2,15 @@
 // live tracking of the window's own size, start at login, and the handling of
 // the global shortcut while a shortcut is being recorded.
 import { useCallback, useEffect, useRef, useState, type ChangeEvent } from "react";
-import { getTranslator } from "../core/i18n";
+import { getTranslator } from "../locales/i18n";
 import {
   defaultInAppShortcuts,
   type InAppShortcutId,
   type InAppShortcuts,
   type SettingsRecord,
   type WindowSizeMode,
-} from "../core/settings";
-import { errorText } from "../core/store";
+} from "../data/settings";
+import { errorText } from "../data/store";
 import { invoke, pluginCmd } from "../shell/bridge";
 import { getCurrentWindow } from "../shell/window";
 import { DisplaySettingsSection } from "./DisplaySettingsSection";

@@ -9,7 +9,7 @@ import {
   type KeyboardEvent,
   type MouseEvent as ReactMouseEvent,
 } from "react";
-import { Icon } from "../board/icons";
+import { Icon } from "../shared/icons";
 import {
   IME_WARNING,
   MODIFIER_HINT,
@@ -20,6 +20,7 @@ import {
   shortcutDisplayParts,
   type Modifier,
 } from "./shortcutKeys";
+import { classNames } from "../shared/classNames";
 
 export interface ShortcutRecorderProps {
   value: string;
@@ -38,8 +39,6 @@ interface Message {
   text: string;
   type: "hint" | "warning";
 }
-
-const classes = (...names: (string | false | undefined)[]) => names.filter(Boolean).join(" ");
 
 function Badges({ labels }: { labels: string[] }) {
   return (
@@ -174,12 +173,12 @@ export function ShortcutRecorder({
   return (
     <div
       ref={containerRef}
-      className={classes("shortcut-recorder-container", compact && "compact")}
+      className={classNames("shortcut-recorder-container", compact && "compact")}
       data-testid={testId}
     >
       <div
         ref={boxRef}
-        className={classes(
+        className={classNames(
           "shortcut-recorder-box",
           recording && "recording",
           disabled && "disabled",
@@ -263,7 +262,7 @@ export function ShortcutRecorder({
       </div>
       {message ? (
         <div
-          className={classes("shortcut-recorder-message", message.type)}
+          className={classNames("shortcut-recorder-message", message.type)}
           data-testid={`${testId}-message`}
         >
           {message.text}

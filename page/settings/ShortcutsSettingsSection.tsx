@@ -1,12 +1,12 @@
 // The settings page's Shortcuts section: the global shortcut, the in-app
 // shortcuts with their clashes marked, and the inverse action modifier.
 import { Fragment, useMemo } from "react";
-import { Icon } from "../board/icons";
+import { Icon } from "../shared/icons";
 import {
   type InAppShortcutId,
   type InAppShortcuts,
   type InverseActionModifier,
-} from "../core/settings";
+} from "../data/settings";
 import { fieldUpdater, type SectionProps } from "./GeneralSettingsSection";
 import { findShortcutConflicts } from "./shortcutKeys";
 import { ShortcutRecorder } from "./ShortcutRecorder";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { defaultInAppShortcuts } from "../core/settings";
+import { defaultInAppShortcuts } from "../data/settings";
 import {
   findShortcutConflicts,
   normalizeShortcut,

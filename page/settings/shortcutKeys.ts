@@ -1,7 +1,7 @@
 // Shortcut strings on the settings page: turning a key press into a shortcut
 // string, showing a stored string as key badges, and finding shortcuts that
 // claim the same keys.
-import type { InAppShortcutId, InAppShortcuts } from "../core/settings";
+import type { InAppShortcutId, InAppShortcuts } from "../data/settings";
 
 /** A named key: its key code, the name written into the shortcut, its badge. */
 export interface KeyCodeRow {

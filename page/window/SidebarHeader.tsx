@@ -2,7 +2,7 @@
 // The icon moves the window once the pointer has travelled a few pixels from
 // the press, and a double-click on it flips always-on-top.
 import { useRef, type MouseEvent as ReactMouseEvent, type PointerEvent } from "react";
-import { Icon } from "../board/icons";
+import { Icon } from "../shared/icons";
 import { getCurrentWindow } from "../shell/window";
 import { startsWindowDrag } from "./windowPresence";
 import "./window.css";

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeHost, hostCalls } from "../board/testHost";
+import { fakeHost, hostCalls } from "../shared/testHost";
 import { SidebarHeader } from "./SidebarHeader";
 import { TitleBar } from "./TitleBar";
 

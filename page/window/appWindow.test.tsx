@@ -2,11 +2,11 @@
 // them, against a fake host and store.
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { emitHostEvent, fakeHost, hostCalls } from "../board/testHost";
+import { emitHostEvent, fakeHost, hostCalls } from "../shared/testHost";
 import App from "../core/App";
-import { createFakeStore, type FakeStore } from "../core/fakeStore";
-import type { ProfileData } from "../core/profiles";
-import { injectAppStore } from "../core/store";
+import { createFakeStore, type FakeStore } from "../data/fakeStore";
+import type { ProfileData } from "../data/profiles";
+import { injectAppStore } from "../data/store";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),

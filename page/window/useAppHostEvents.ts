@@ -2,16 +2,16 @@
 // the global shortcut showed the window picks the tab, and a window reset
 // brings in the settings the host rewrote.
 import { useEffect } from "react";
-import type { Tab } from "../core/profiles";
+import type { Tab } from "../data/profiles";
 import {
   isPlainObject,
   loadSettings,
   mergeStoredSettings,
   SETTINGS_KEY,
   type SettingsRecord,
-} from "../core/settings";
-import { appStore } from "../core/store";
-import { listenWhileMounted } from "./useWindowEvents";
+} from "../data/settings";
+import { appStore } from "../data/store";
+import { listenWhileMounted } from "../shared/listenWhileMounted";
 import { findTabForProcess } from "./windowPresence";
 
 /** Opens the tab associated with the program named by "shortcut-activated". */

@@ -1,8 +1,8 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { emitHostEvent, fakeHost, hostCalls, type HostHandler } from "../board/testHost";
-import { createFakeStore } from "../core/fakeStore";
-import { injectAppStore } from "../core/store";
+import { emitHostEvent, fakeHost, hostCalls, type HostHandler } from "../shared/testHost";
+import { createFakeStore } from "../data/fakeStore";
+import { injectAppStore } from "../data/store";
 import { useWindowEvents, type WindowEventsInput } from "./useWindowEvents";
 
 vi.mock("../shell/bridge", () => ({

@@ -3,9 +3,9 @@
 // working set; a second launch shows a toast; while the window is shown the
 // working set is trimmed at intervals.
 import { useEffect, useRef, useState } from "react";
-import { loadSettings, type SettingsRecord } from "../core/settings";
-import { listen, type UnlistenFn } from "../shell/event";
+import { loadSettings, type SettingsRecord } from "../data/settings";
 import { invoke } from "../shell/bridge";
+import { listenWhileMounted } from "../shared/listenWhileMounted";
 import { getCurrentWindow } from "../shell/window";
 import { activeTrimIntervalMinutes, hiddenTrimDelayMs, timerDelayMs } from "./windowPresence";
 
@@ -23,28 +23,6 @@ const trimWorkingSet = () =>
   invoke("trim_working_set").catch((error: unknown) =>
     console.error("Failed to trim working set:", error),
   );
-
-/**
- * Registers host event listeners for as long as the caller lives. A listener
- * whose registration settles after the caller ended is removed at once.
- */
-export function listenWhileMounted(entries: [string, (payload: unknown) => void][]): () => void {
-  let ended = false;
-  const unlisteners: UnlistenFn[] = [];
-  for (const [name, handler] of entries) {
-    listen<unknown>(name, (event) => handler(event.payload)).then(
-      (unlisten) => {
-        if (ended) unlisten();
-        else unlisteners.push(unlisten);
-      },
-      (error: unknown) => console.error(`Failed to listen to ${name}:`, error),
-    );
-  }
-  return () => {
-    ended = true;
-    for (const unlisten of unlisteners.splice(0)) unlisten();
-  };
-}
 
 export function useWindowEvents({
   settings,

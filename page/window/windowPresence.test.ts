@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Tab } from "../core/profiles";
+import type { Tab } from "../data/profiles";
 import {
   activeTrimIntervalMinutes,
   findTabForProcess,

@@ -1,8 +1,8 @@
 // Pure rules of the page's window presence: which tab a program in front
 // selects, when the working set is trimmed, and when a press on the app icon
 // becomes a window move.
-import type { Tab } from "../core/profiles";
-import type { SettingsRecord } from "../core/settings";
+import type { Tab } from "../data/profiles";
+import type { SettingsRecord } from "../data/settings";
 
 type TrimSettings = Partial<
   Pick<

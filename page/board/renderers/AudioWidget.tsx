@@ -2,15 +2,11 @@
 // clip in the shared audio player instead of running the widget's click action.
 import { Pause, Play } from "lucide-react";
 import type { MouseEvent } from "react";
-import type { Item } from "../../core/profiles";
+import type { Item } from "../../data/profiles";
 import { useAudioPreviewContext } from "../audioPreviewContext";
-import {
-  classNames,
-  contentLayoutClasses,
-  hasVisibleText,
-  WidgetIcon,
-  WidgetTitle,
-} from "./WidgetIcon";
+import { classNames } from "../../shared/classNames";
+import { hasVisibleText } from "../../shared/text";
+import { contentLayoutClasses, WidgetIcon, WidgetTitle } from "./WidgetIcon";
 
 export interface AudioWidgetProps {
   item: Item;

@@ -2,13 +2,13 @@
 // picture is loaded only while the window is shown and dropped when the
 // window is hidden, which keeps the web view small between uses.
 import { useEffect, useState, type CSSProperties, type MouseEvent } from "react";
-import type { Item } from "../../core/profiles";
+import type { Item } from "../../data/profiles";
 import { convertFileSrc } from "../../shell/asset";
 import { listen, type UnlistenFn } from "../../shell/event";
 import { getCurrentWindow } from "../../shell/window";
-import { Icon } from "../icons";
+import { Icon } from "../../shared/icons";
 import { stripQuotes } from "../paths";
-import { classNames } from "./WidgetIcon";
+import { classNames } from "../../shared/classNames";
 
 const backgroundSizes: Record<string, string> = {
   cover: "cover",

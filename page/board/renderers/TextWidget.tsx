@@ -1,10 +1,10 @@
 // A text snippet: its title and text, editable in place after the page event
 // "edit-inline-<id>" (sent by the widget's click and menu actions).
 import { useEffect, useRef, useState, type SyntheticEvent } from "react";
-import type { Item } from "../../core/profiles";
+import type { Item } from "../../data/profiles";
 import { resolveTitleFontSize } from "../cardMetrics";
 import { useGridConfig } from "../gridContext";
-import { hasVisibleText } from "./WidgetIcon";
+import { hasVisibleText } from "../../shared/text";
 
 export interface TextWidgetProps {
   item: Item;

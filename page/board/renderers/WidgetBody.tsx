@@ -1,5 +1,5 @@
 // Chooses a widget's renderer by its type.
-import type { Item } from "../../core/profiles";
+import type { Item } from "../../data/profiles";
 import { AudioWidget } from "./AudioWidget";
 import { ColorWidget } from "../../color/ColorWidget";
 import { ImageWidget } from "./ImageWidget";

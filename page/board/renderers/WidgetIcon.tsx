@@ -1,13 +1,15 @@
 // A widget's icon (a preset glyph, a picture file, or a program's own icon
 // fetched from the host) and the icon-with-title body of most widget kinds.
 import { useEffect, useState } from "react";
-import type { Item } from "../../core/profiles";
+import type { Item } from "../../data/profiles";
 import { convertFileSrc } from "../../shell/asset";
 import { invoke } from "../../shell/bridge";
 import { resolveIconSize, resolveTitleFontSize, shouldWrapTitle } from "../cardMetrics";
 import { useGridConfig } from "../gridContext";
-import { Icon } from "../icons";
+import { Icon } from "../../shared/icons";
 import { stripQuotes } from "../paths";
+import { classNames } from "../../shared/classNames";
+import { hasVisibleText } from "../../shared/text";
 
 /**
  * Program icons by path, kept for the page's life and shared by every widget
@@ -15,12 +17,6 @@ import { stripQuotes } from "../paths";
  * tried again on the next mount.
  */
 export const appIconCache = new Map<string, string>();
-
-export const classNames = (...names: (string | false | null | undefined)[]): string =>
-  names.filter(Boolean).join(" ");
-
-export const hasVisibleText = (text: unknown): boolean =>
-  typeof text === "string" && text.trim() !== "";
 
 export interface WidgetIconProps {
   item: Item;

@@ -1,12 +1,12 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { Item } from "../../core/profiles";
+import type { Item } from "../../data/profiles";
 import { convertFileSrc } from "../../shell/asset";
 import { AudioPreviewContext, type AudioPreviewState } from "../audioPreviewContext";
 import { GridConfigContext } from "../gridContext";
 import { normalizeGridConfig } from "../grid";
-import { Icon } from "../icons";
-import { emitHostEvent, fakeHost, hostCalls } from "../testHost";
+import { Icon } from "../../shared/icons";
+import { emitHostEvent, fakeHost, hostCalls } from "../../shared/testHost";
 import { WidgetBody } from "./WidgetBody";
 import { appIconCache } from "./WidgetIcon";
 

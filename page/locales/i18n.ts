@@ -1,6 +1,6 @@
 // Interface texts: a lookup by key in the table of the chosen language, then
 // in English, then the key itself.
-import { translationTables } from "../locales";
+import { translationTables } from "./index";
 
 export type TranslationTables = Record<string, Record<string, string>>;
 

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { createTranslator, getTranslator, resolveLanguage } from "./i18n";
 
-vi.mock("../locales", () => ({
+vi.mock("./", () => ({
   translationTables: {
     en: { "a.key": "English A", "only.en": "Only English", "empty.de": "English E" },
     de: { "a.key": "Deutsch A", "empty.de": "" },

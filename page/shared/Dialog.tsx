@@ -2,7 +2,8 @@
 // scrolling body, optional footer) that closes on Escape and, when asked, on a
 // click outside the panel.
 import { useEffect, useRef, type DragEventHandler, type ReactNode } from "react";
-import { Icon } from "../board/icons";
+import { Icon } from "./icons";
+import { classNames } from "./classNames";
 
 export interface DialogProps {
   onClose: () => void;
@@ -42,8 +43,6 @@ function isTopmost(overlay: HTMLElement): boolean {
 export function isComposing(event: KeyboardEvent): boolean {
   return event.isComposing || event.keyCode === 229;
 }
-
-const join = (...names: (string | undefined)[]) => names.filter(Boolean).join(" ");
 
 export function Dialog({
   onClose,
@@ -88,14 +87,14 @@ export function Dialog({
   return (
     <div
       ref={overlayRef}
-      className={join("dialog-overlay", overlayClassName)}
+      className={classNames("dialog-overlay", overlayClassName)}
       data-lmx-dialog=""
       onClick={() => {
         if (closeOnOverlayClick) onClose();
       }}
     >
       <div
-        className={join("dialog-content", className)}
+        className={classNames("dialog-content", className)}
         style={{ maxWidth }}
         role="dialog"
         aria-modal="true"
