@@ -321,3 +321,39 @@ describe("sidebar and menus", () => {
     expect(calls("set_always_on_top")).toHaveLength(1);
   });
 });
+
+describe("dialogs", () => {
+  it("lets Escape close only the colour picker on top, not Edit Mode", async () => {
+    const data = twoProfiles();
+    data.commonItems = [
+      {
+        id: "c",
+        tabId: "general",
+        type: "color",
+        title: "",
+        colorValue: "#112233",
+        x: 0,
+        y: 0,
+        w: 1,
+        h: 1,
+      },
+    ];
+    await start({ profile_data: data, settings: { language: "en" } });
+    fireEvent.click(screen.getAllByTestId("sidebar-tab")[0]);
+    fireEvent.click(screen.getByTestId("edit-mode-toggle"));
+    await screen.findByTestId("edit-grid", {}, { timeout: 5000 });
+    fireEvent.contextMenu(document.querySelector('[data-item-id="c"]') as Element);
+    await settle();
+    chooseFromMenu("Pick Color...");
+    await screen.findByLabelText("HEX", {}, { timeout: 5000 });
+
+    fireEvent.keyDown(window, { key: "Escape", code: "Escape" });
+    await settle();
+    expect(screen.queryByLabelText("HEX")).toBeNull();
+    expect(document.querySelector(".app-container")).toHaveClass("edit-mode");
+
+    // With the picker gone, the same key leaves Edit Mode.
+    fireEvent.keyDown(window, { key: "Escape", code: "Escape" });
+    expect(document.querySelector(".app-container")).not.toHaveClass("edit-mode");
+  });
+});

@@ -331,13 +331,16 @@ export default function App() {
   });
   useShortcutActivated(board.tabs, setActiveTabId);
   useWindowReset(setSettings, setIsAlwaysOnTop);
-  // The dialogs that take the keyboard; the in-app shortcuts wait while any
-  // is open.
+  // Every dialog of the page, open or not; the in-app shortcuts wait while any
+  // is open, so a key such as Escape reaches only the dialog on top. The
+  // full-screen image is no dialog: the close key closes it, and switching
+  // tabs goes on while it is shown.
   const dialogSlots = [
     editorSlots.itemDialog,
     editorSlots.tabDialog,
     editorSlots.confirmDeleteTab,
     deletePastedAssetDialog,
+    ...colorTools.dialogSlots,
   ];
 
   useInAppShortcuts({
