@@ -1,6 +1,7 @@
 import "@testing-library/jest-dom/vitest";
 import { configure } from "@testing-library/react";
 
-// A loaded CI machine can take more than the default second to render a
-// lazily loaded dialog; waits give it five.
-configure({ asyncUtilTimeout: 5000 });
+// Waits end on their condition; the bound only stops a wait that never ends.
+// A loaded machine can take seconds to load a lazily loaded part (the edit
+// grid, the colour picker).
+configure({ asyncUtilTimeout: 20_000 });

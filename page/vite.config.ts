@@ -36,6 +36,9 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["./test-setup.ts"],
+    // Tests wait on conditions; this only bounds a test that never gets
+    // there. Lazily loaded parts take seconds to load on a busy machine.
+    testTimeout: 30_000,
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules", "dist"],
   },

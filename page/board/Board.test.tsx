@@ -88,10 +88,7 @@ describe("GridView", () => {
         onHoverWidget={onHoverWidget}
       />,
     );
-    expect(await screen.findByTestId("board-grid", {}, { timeout: 5000 })).toHaveAttribute(
-      "data-cols",
-      "7",
-    );
+    expect(await screen.findByTestId("board-grid")).toHaveAttribute("data-cols", "7");
     fireEvent.click(screen.getByTestId("edit-widget"));
     expect(onItemAction).toHaveBeenCalledExactlyOnceWith(items[0]);
     fireEvent.mouseEnter(cell("a"));

@@ -294,7 +294,9 @@ describe("GridView in Edit Mode", () => {
       />,
     );
     expect(screen.getByText("Loading editor...")).toHaveClass("loading-grid");
-    await screen.findByTestId("edit-grid", {}, { timeout: 5000 });
+    await screen.findByTestId("edit-grid");
+    // The loaded grid's effects (the resize handles' listeners) run after it appears.
+    await act(async () => {});
     expect(screen.queryByText("Loading editor...")).toBeNull();
     expect(screen.getByText("Grid guides hidden (slot limit exceeded)")).toBeInTheDocument();
     fireEvent.mouseDown(resizeHandle("b"), { clientX: 0, clientY: 0 });

@@ -107,7 +107,7 @@ it("shows a selected program in its folder from the menu, keeping the window", a
 it("copies, pastes and deletes widgets as undo steps that are stored", async () => {
   await start([tool]);
   await choose(screen.getByTestId("board"), "Enter Edit Mode");
-  await screen.findByTestId("edit-grid", {}, { timeout: 5000 });
+  await screen.findByTestId("edit-grid");
   await choose(card("tool"), "Copy Widget");
   await choose(screen.getByTestId("board"), "Paste Widget");
   expect(cards()).toHaveLength(2);
@@ -138,7 +138,7 @@ it("keeps a pasted picture until its file question is answered", async () => {
   };
   await start([picture]);
   await choose(screen.getByTestId("board"), "Enter Edit Mode");
-  await screen.findByTestId("edit-grid", {}, { timeout: 5000 });
+  await screen.findByTestId("edit-grid");
   await choose(card("pic"), "Delete Widget");
   expect(cards()).toEqual(["pic"]);
   expect(screen.queryByText("Deleted widget")).toBeNull();

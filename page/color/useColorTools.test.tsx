@@ -60,10 +60,10 @@ describe("colour picker for a widget", () => {
     const saveItem = vi.fn();
     render(<Harness item={swatch} saveItem={saveItem} />);
     fireEvent.click(screen.getByText("widget"));
-    const hex = (await screen.findByLabelText("HEX", {}, { timeout: 5000 })) as HTMLInputElement;
+    const hex = (await screen.findByLabelText("HEX")) as HTMLInputElement;
     expect(hex.value).toBe("#11223380");
     fireEvent.click(screen.getByText("Eyedropper"));
-    await waitFor(() => expect(hex.value).toBe("#FF000080"), { timeout: 5000 });
+    await waitFor(() => expect(hex.value).toBe("#FF000080"));
     fireEvent.click(screen.getByText("OK"));
     expect(saveItem).toHaveBeenCalledWith({ ...swatch, colorValue: "#FF000080" });
     expect(screen.queryByLabelText("HEX")).toBeNull();
@@ -74,12 +74,10 @@ describe("colour picker for a widget", () => {
     const saveItem = vi.fn();
     render(<Harness item={{ ...swatch, colorValue: "" }} saveItem={saveItem} />);
     fireEvent.click(screen.getByText("menu"));
-    const hex = (await screen.findByLabelText("HEX", {}, { timeout: 5000 })) as HTMLInputElement;
+    const hex = (await screen.findByLabelText("HEX")) as HTMLInputElement;
     expect(hex.value).toBe("#38BDF8");
     fireEvent.click(screen.getByText("Eyedropper"));
-    await waitFor(() => expect(screen.getByText("Eyedropper")).toBeInTheDocument(), {
-      timeout: 5000,
-    });
+    await waitFor(() => expect(screen.getByText("Eyedropper")).toBeInTheDocument());
     expect(hex.value).toBe("#38BDF8");
     fireEvent.click(screen.getByText("Cancel"));
     expect(screen.queryByLabelText("HEX")).toBeNull();
