@@ -176,8 +176,9 @@ describe("executeItem", () => {
     window.removeEventListener("edit-inline-w1", edit);
     expect(edit).toHaveBeenCalledTimes(1);
 
+    // A closing widget without the inverse key: only the preview keeps the window.
     const audio = widget({ type: "audio", clickAction: "preview-audio", closeAfterAction: true });
-    const preview = await click(audio, { shift: true });
+    const preview = await click(audio);
     expect(preview.ctx.playAudio).toHaveBeenCalledWith(audio);
 
     const action = widget({ type: "action", actionType: "open-settings", closeAfterAction: true });
