@@ -16,19 +16,117 @@ describe("buildGuideProfile", () => {
       ["guide_tab", "Guide"],
       ["guide_tab_shortcuts", "Global Shortcuts"],
     ]);
-    expect(guide.tabs[0].gridConfig).toEqual({ cols: 8, slotSize: 48, gap: 8, paddingY: 0 });
-    expect(guide.items).toHaveLength(13);
-    expect(new Set(guide.items.map((i) => i.id)).size).toBe(13);
-    expect(guide.items.find((i) => i.id === "item_guide_image")?.targetPath).toBe(
-      "/data/lmx_icon.png",
+    const grid = { cols: 8, slotSize: 48, gap: 8, paddingY: 0 };
+    expect(guide.tabs).toEqual([
+      expect.objectContaining({ iconType: "preset", icon: "BookOpen", gridConfig: grid }),
+      expect.objectContaining({ iconType: "preset", icon: "Keyboard", gridConfig: grid }),
+    ]);
+    const text = (textAction: string) => ({ type: "text", textAction, fontSize: 13 });
+    const icon = { iconType: "auto", grayscaleIcon: false };
+    const guideTab = "guide_tab";
+    const shortcuts = "guide_tab_shortcuts";
+    // [id, tab, title, cell and size, fields]
+    const expected: [string, string, string, [number, number, number, number], object][] = [
+      ["item_guide_welcome", guideTab, "Welcome to LMX!", [0, 0, 8, 3], text("copy")],
+      ["item_guide_customize", guideTab, "How to Customize [Ctrl+E]", [0, 3, 8, 5], text("edit")],
+      ["item_guide_widgets", guideTab, "Widget Types", [0, 8, 8, 5], text("none")],
+      [
+        "item_guide_notepad",
+        guideTab,
+        "Notepad",
+        [0, 13, 2, 2],
+        {
+          type: "app",
+          targetPath: "notepad.exe",
+          clickAction: "open",
+          iconPreset: "MonitorPlay",
+          ...icon,
+        },
+      ],
+      [
+        "item_guide_folder",
+        guideTab,
+        "C: Drive",
+        [2, 13, 2, 2],
+        { type: "folder", targetPath: "C:\\", clickAction: "open", iconPreset: "Folder", ...icon },
+      ],
+      [
+        "item_guide_url",
+        guideTab,
+        "DuckDuckGo",
+        [4, 13, 2, 2],
+        { type: "url", targetPath: "https://duckduckgo.com/", clickAction: "open", ...icon },
+      ],
+      [
+        "item_guide_image",
+        guideTab,
+        "Image",
+        [6, 13, 2, 2],
+        {
+          type: "image",
+          targetPath: "/data/lmx_icon.png",
+          clickAction: "open",
+          imageFit: "cover",
+          preloadImage: false,
+          grayscaleIcon: false,
+        },
+      ],
+      [
+        "item_guide_start",
+        guideTab,
+        "Let's Start LMX!",
+        [2, 15, 4, 1],
+        {
+          type: "action",
+          actionType: "switch-tab",
+          targetProfileId: "profile_1",
+          targetTabId: "general",
+          iconType: "preset",
+          iconPreset: "Star",
+          iconPosition: "beside",
+        },
+      ],
+      [
+        "item_guide_shortcut_intro",
+        shortcuts,
+        "Change Global Shortcut",
+        [0, 0, 8, 3],
+        text("none"),
+      ],
+      ["item_guide_shortcut_setting_text", shortcuts, "", [0, 3, 6, 2], text("none")],
+      [
+        "item_guide_shortcut_open_settings",
+        shortcuts,
+        "Open Settings",
+        [6, 3, 2, 2],
+        {
+          type: "action",
+          actionType: "open-settings",
+          iconType: "preset",
+          iconPreset: "Settings",
+          iconPosition: "above",
+        },
+      ],
+      [
+        "item_guide_shortcut_ime_tips",
+        shortcuts,
+        "How to Disable IME Switch in Windows",
+        [0, 5, 8, 4],
+        text("none"),
+      ],
+      [
+        "item_guide_shortcut_powertoys_tips",
+        shortcuts,
+        "Advanced Customization Tips (PowerToys, etc.)",
+        [0, 9, 8, 3],
+        text("none"),
+      ],
+    ];
+    expect(guide.items).toEqual(
+      expected.map(([id, tabId, title, [x, y, w, h], fields]) =>
+        expect.objectContaining({ id, tabId, title, x, y, w, h, ...fields }),
+      ),
     );
-    expect(guide.items.find((i) => i.id === "item_guide_start")).toMatchObject({
-      type: "action",
-      actionType: "switch-tab",
-      targetProfileId: "profile_1",
-      targetTabId: "general",
-      title: "Let's Start LMX!",
-    });
   });
 
   it("translates its texts but keeps the fixed names in English", () => {

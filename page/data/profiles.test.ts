@@ -3,9 +3,6 @@ import { createFakeStore, type FakeStore } from "./fakeStore";
 import {
   createItemId,
   deduplicateItemIds,
-  defaultCommonItems,
-  defaultCommonTabs,
-  defaultProfiles,
   loadProfileData,
   saveProfileData,
   type Item,
@@ -61,11 +58,48 @@ type Case = {
   written: unknown;
 };
 
+// The first launch's data, written out as the user sees it.
+const welcomeTabs: Tab[] = [{ id: "general", name: "General", icon: "LayoutGrid" }];
+const welcomeItems: Item[] = [
+  {
+    id: "item_initial_welcome",
+    tabId: "general",
+    type: "text",
+    title: "Welcome to LMX!",
+    textContent:
+      "Welcome to Lumarix (LMX)!\n" +
+      "• [Ctrl+Shift+Space] : Toggle Show / Hide window\n" +
+      "• Right-Click : Open context menus for background & widgets\n" +
+      "• Switch to Edit Mode using the pencil icon button at the bottom-left (↙).\n" +
+      '• Change settings via "Settings..." from the right-click menu or the gear icon (↙) in Edit Mode.\n' +
+      "• In Edit Mode, drag and drop files to easily import them as widgets.\n",
+    textAction: "edit",
+    fontSize: 13,
+    x: 0,
+    y: 0,
+    w: 4,
+    h: 2,
+  },
+  {
+    id: "item_initial_quick_import",
+    tabId: "general",
+    type: "text",
+    title: "Quick Widget Import",
+    textContent: "In Edit Mode:\nDrag and drop files to easily add them as widgets.",
+    textAction: "copy",
+    fontSize: 13,
+    x: 0,
+    y: 2,
+    w: 4,
+    h: 1,
+  },
+];
+
 const firstLaunch = {
   profiles: [profile1()],
   activeProfileId: "profile_1",
-  commonTabs: [...defaultCommonTabs],
-  commonItems: [...defaultCommonItems],
+  commonTabs: welcomeTabs,
+  commonItems: welcomeItems,
   isIdSanitized: true,
 };
 
@@ -83,7 +117,7 @@ const cases: Case[] = [
       profiles: [profile1([other])],
       activeProfileId: "profile_1",
       commonTabs: [general],
-      commonItems: [...defaultCommonItems],
+      commonItems: welcomeItems,
       isIdSanitized: true,
     },
     written: "result",
@@ -94,7 +128,7 @@ const cases: Case[] = [
     result: {
       profiles: [profile1([], [item("b", "tab_1")])],
       activeProfileId: "profile_1",
-      commonTabs: [...defaultCommonTabs],
+      commonTabs: welcomeTabs,
       commonItems: [item("a", "general")],
       isIdSanitized: true,
     },
@@ -106,7 +140,7 @@ const cases: Case[] = [
     result: {
       profiles: [profile1([other], [item(newId, "tab_1", { title: "a" })])],
       activeProfileId: "profile_1",
-      commonTabs: [...defaultCommonTabs],
+      commonTabs: welcomeTabs,
       commonItems: [item("a", "general")],
       isIdSanitized: true,
     },
@@ -148,7 +182,7 @@ const cases: Case[] = [
       },
     },
     result: {
-      profiles: [...defaultProfiles],
+      profiles: [profile1()],
       activeProfileId: "profile_1",
       commonTabs: [general],
       commonItems: [item("a", "general")],
@@ -193,7 +227,7 @@ const cases: Case[] = [
         },
       ],
       activeProfileId: "profile_2",
-      commonTabs: [...defaultCommonTabs],
+      commonTabs: welcomeTabs,
       commonItems: [item("dup", "general"), item("b", "general")],
       isIdSanitized: true,
     },

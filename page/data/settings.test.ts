@@ -18,6 +18,54 @@ const useStore = (initial: Record<string, unknown> = {}) => {
 beforeEach(() => useStore());
 afterEach(() => injectAppStore(null));
 
+describe("defaultSettings", () => {
+  it("holds every field with its default value", () => {
+    expect(defaultSettings).toEqual({
+      grayscaleAppIcons: false,
+      globalShortcut: "Control+Shift+Space",
+      autostart: false,
+      showWindowOnStartup: true,
+      enableTransparency: true,
+      transparencyLevel: 0.85,
+      displayTarget: "mouse",
+      displayPosition: "previous",
+      displayOffsetX: 0,
+      displayOffsetY: 0,
+      windowSize: "previous",
+      fixedWindowWidth: 540,
+      fixedWindowHeight: 960,
+      alwaysOnTop: false,
+      language: "auto",
+      checkForUpdates: true,
+      lastCheckedVersion: "",
+      ignoredUpdateVersion: "",
+      inAppShortcuts: {
+        tabModifier: "Control",
+        profileModifier: "Control+Shift",
+        nextTab: "Control+Tab",
+        prevTab: "Control+Shift+Tab",
+        toggleEditMode: "Control+KeyE",
+        toggleAlwaysOnTop: "Control+KeyT",
+        hideWindow: "Control+KeyW",
+        reloadApp: "Control+KeyR",
+        pasteFromClipboard: "Control+KeyV",
+        undo: "Control+KeyZ",
+        redo: "Control+KeyY",
+        deleteWidget: "Delete",
+        close: "Escape",
+      },
+      inverseActionModifier: "Shift",
+      memoryTrimEnabled: true,
+      memoryTrimDelaySeconds: 30,
+      activeMemoryTrimEnabled: true,
+      activeMemoryTrimIntervalMinutes: 5,
+      suspendEnabled: false,
+      showAdvancedSettings: false,
+      maxGuideSlots: 1000,
+    });
+  });
+});
+
 describe("loadSettings", () => {
   it.each([
     ["absent", undefined],
