@@ -243,12 +243,12 @@ describe("window hidden by the shortcut or the tray", () => {
     act(() => result.current.playAudio(songA));
     await flush();
     const el = audioElement();
-    act(() => emitHostEvent("window-hidden"));
+    emitHostEvent("window-hidden");
     act(() => vi.advanceTimersByTime(75));
     expect(el.volume).toBeCloseTo(0.4);
     expect(el.paused).toBe(false);
     // A second hide during the fade must not take the lowered volume as its own.
-    act(() => emitHostEvent("window-hidden"));
+    emitHostEvent("window-hidden");
     act(() => vi.advanceTimersByTime(75));
     expect(el.paused).toBe(true);
     expect(el.volume).toBe(0.8);
@@ -259,7 +259,7 @@ describe("window hidden by the shortcut or the tray", () => {
     act(() => vi.advanceTimersByTime(10_000));
     expect(result.current.isPlayerVisible).toBe(false);
     // Showing the window again does not resume the clip.
-    act(() => emitHostEvent("window-visible"));
+    emitHostEvent("window-visible");
     expect(el.paused).toBe(true);
   });
 
@@ -270,7 +270,7 @@ describe("window hidden by the shortcut or the tray", () => {
     await flush();
     act(() => result.current.togglePlay());
     const pauses = vi.mocked(HTMLMediaElement.prototype.pause).mock.calls.length;
-    act(() => emitHostEvent("window-hidden"));
+    emitHostEvent("window-hidden");
     act(() => vi.advanceTimersByTime(200));
     expect(HTMLMediaElement.prototype.pause).toHaveBeenCalledTimes(pauses);
     expect(audioElement().volume).toBe(0.8);

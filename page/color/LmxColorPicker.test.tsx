@@ -21,10 +21,12 @@ const noProfiles: ProfileData = {
   commonItems: [],
 };
 
-function open(initialColor?: string) {
+/** Opens the picker and lets its palette load from the profile data. */
+async function open(initialColor?: string) {
   const onConfirm = vi.fn();
   const onCancel = vi.fn();
   render(<LmxColorPicker initialColor={initialColor} onConfirm={onConfirm} onCancel={onCancel} />);
+  await act(async () => {});
   return { onConfirm, onCancel, hex: screen.getByLabelText("HEX") as HTMLInputElement };
 }
 
@@ -43,8 +45,8 @@ afterEach(() => {
 });
 
 describe("colour picker", () => {
-  it("reports six digits for an opaque colour and eight once alpha changes", () => {
-    const { onConfirm, hex } = open("#38BDF8FF");
+  it("reports six digits for an opaque colour and eight once alpha changes", async () => {
+    const { onConfirm, hex } = await open("#38BDF8FF");
     expect(hex.value).toBe("#38BDF8");
     fireEvent.click(screen.getByText("OK"));
     fireEvent.change(screen.getByLabelText("A"), { target: { value: "128" } });
@@ -54,8 +56,8 @@ describe("colour picker", () => {
     expect(storedRecent()).toEqual(["#38BDF880", "#38BDF8"]);
   });
 
-  it("starts from the default colour when the text is no colour, and resets to it", () => {
-    const { hex } = open("blue");
+  it("starts from the default colour when the text is no colour, and resets to it", async () => {
+    const { hex } = await open("blue");
     expect(hex.value).toBe("#38BDF8");
     fireEvent.change(screen.getByLabelText("R"), { target: { value: "0" } });
     expect(hex.value).toBe("#00BDF8");
@@ -64,8 +66,8 @@ describe("colour picker", () => {
     expect(storedRecent()).toEqual([]);
   });
 
-  it("applies a valid hex entry on leaving the field and reverts an invalid one", () => {
-    const { hex } = open("#000000");
+  it("applies a valid hex entry on leaving the field and reverts an invalid one", async () => {
+    const { hex } = await open("#000000");
     fireEvent.change(hex, { target: { value: "abc8" } });
     fireEvent.blur(hex);
     expect(hex.value).toBe("#AABBCC88");
@@ -76,8 +78,8 @@ describe("colour picker", () => {
     expect(storedRecent()).toEqual(["#AABBCC88"]);
   });
 
-  it("drags the hue on the ring and the value in the square", () => {
-    open("#FF0000");
+  it("drags the hue on the ring and the value in the square", async () => {
+    await open("#FF0000");
     fireEvent.change(screen.getByLabelText("Slider mode"), { target: { value: "hsv" } });
     const canvas = screen.getByTestId("color-canvas");
     fireEvent.pointerDown(canvas, { clientX: 115, clientY: 205, pointerId: 1 });
@@ -118,7 +120,7 @@ describe("colour picker", () => {
     (window as { EyeDropper?: unknown }).EyeDropper = class {
       open = dropper;
     };
-    const { hex } = open("#00000080");
+    const { hex } = await open("#00000080");
     const button = screen.getByText("Eyedropper").closest("button") as HTMLButtonElement;
     fireEvent.click(button);
     expect(button).toHaveTextContent("Click Screen...");
@@ -129,9 +131,9 @@ describe("colour picker", () => {
     expect(dropper).toHaveBeenCalledTimes(fallback ? 1 : 0);
   });
 
-  it("shows the stored recent colours in eight slots and applies one", () => {
+  it("shows the stored recent colours in eight slots and applies one", async () => {
     localStorage.setItem(RECENT_COLORS_KEY, JSON.stringify(["#112233", 7, "#38BDF8"]));
-    const { hex } = open("#38BDF8");
+    const { hex } = await open("#38BDF8");
     const slots = screen.getAllByTestId("recent-slot");
     expect(slots).toHaveLength(8);
     expect(slots.filter((slot) => (slot as HTMLButtonElement).disabled)).toHaveLength(6);
@@ -158,7 +160,7 @@ describe("colour picker", () => {
         },
       ],
     });
-    const { hex } = open("#000000");
+    const { hex } = await open("#000000");
     await screen.findByText("1 color");
     expect(screen.queryByText("Brand")).toBeNull();
     fireEvent.click(screen.getByText("LMX Colors"));
@@ -171,7 +173,7 @@ describe("colour picker", () => {
   it("shows an empty list when the profile data cannot be read", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     loadMock.mockRejectedValue(new Error("broken store"));
-    open();
+    await open();
     await waitFor(() =>
       expect(error).toHaveBeenCalledWith(
         "Failed to load LMX color palette groups:",
@@ -183,8 +185,8 @@ describe("colour picker", () => {
     expect(screen.getByText("0 colors")).toBeInTheDocument();
   });
 
-  it("cancels on Cancel, the close button and Escape", () => {
-    const { onCancel, onConfirm } = open();
+  it("cancels on Cancel, the close button and Escape", async () => {
+    const { onCancel, onConfirm } = await open();
     fireEvent.click(screen.getByText("Cancel"));
     fireEvent.click(screen.getByTitle("close"));
     act(() => {

@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { answerFrom, hostCalls, type HostHandler } from "../shared/testHost";
+import { fakeHost, hostCalls, type HostHandler } from "../shared/testHost";
 import { popupMenu, type MenuEntry } from "../shell/menu";
 import App from "./App";
 import { createFakeStore, type FakeStore } from "../data/fakeStore";
@@ -25,7 +25,7 @@ function host(handlers: Record<string, Handler> = {}) {
     "plugin:dialog|confirm": () => true,
     ...handlers,
   };
-  answerFrom(all);
+  fakeHost(all);
 }
 const calls = hostCalls;
 
@@ -324,6 +324,8 @@ describe("sidebar and menus", () => {
 
 describe("dialogs", () => {
   it("lets Escape close only the colour picker on top, not Edit Mode", async () => {
+    // The test document draws nothing; the picker does without its canvas.
+    vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
     const data = twoProfiles();
     data.commonItems = [
       {
@@ -341,11 +343,12 @@ describe("dialogs", () => {
     await start({ profile_data: data, settings: { language: "en" } });
     fireEvent.click(screen.getAllByTestId("sidebar-tab")[0]);
     fireEvent.click(screen.getByTestId("edit-mode-toggle"));
-    await screen.findByTestId("edit-grid", {}, { timeout: 5000 });
+    await screen.findByTestId("edit-grid");
     fireEvent.contextMenu(document.querySelector('[data-item-id="c"]') as Element);
     await settle();
     chooseFromMenu("Pick Color...");
-    await screen.findByLabelText("HEX", {}, { timeout: 5000 });
+    await screen.findByLabelText("HEX");
+    await settle();
 
     fireEvent.keyDown(window, { key: "Escape", code: "Escape" });
     await settle();

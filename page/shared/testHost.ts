@@ -1,5 +1,6 @@
 // A fake host for the page's component tests: each command answers from a
 // table; unknown commands reject the way the host does.
+import { act } from "@testing-library/react";
 import { vi } from "vitest";
 import { invoke } from "../shell/bridge";
 
@@ -31,7 +32,9 @@ export const hostCalls = (cmd: string): Record<string, unknown>[] =>
     .mock.calls.filter(([name]) => name === cmd)
     .map(([, args]) => args ?? {});
 
-/** Delivers a host event to the page's listeners. */
+/** Delivers a host event to the page's listeners, as one React update. */
 export function emitHostEvent(name: string, payload: unknown = null): void {
-  window.__lmxEvent?.(name, JSON.stringify(payload));
+  act(() => {
+    window.__lmxEvent?.(name, JSON.stringify(payload));
+  });
 }

@@ -125,7 +125,7 @@ describe("hiding", () => {
 
   it('shows "Already running" on a second launch', async () => {
     await start();
-    act(() => emitHostEvent("already-running"));
+    emitHostEvent("already-running");
     expect(screen.getByRole("status")).toHaveTextContent("Already running");
   });
 });
@@ -134,7 +134,7 @@ describe("shortcut-activated", () => {
   it("opens the first tab of the program in front, ignoring case", async () => {
     await start();
     expect(activeTab()).toBe("general");
-    act(() => emitHostEvent("shortcut-activated", "NOTEPAD.EXE"));
+    emitHostEvent("shortcut-activated", "NOTEPAD.EXE");
     expect(activeTab()).toBe("docs");
   });
 
@@ -147,7 +147,7 @@ describe("shortcut-activated", () => {
     await start();
     fireEvent.click(screen.getAllByTestId("sidebar-tab")[3]);
     expect(activeTab()).toBe("web");
-    act(() => emitHostEvent("shortcut-activated", name));
+    emitHostEvent("shortcut-activated", name);
     expect(activeTab()).toBe("web");
   });
 
@@ -155,7 +155,7 @@ describe("shortcut-activated", () => {
     await start();
     fireEvent.click(screen.getByTestId("edit-mode-toggle"));
     fireEvent.click(screen.getByTestId("settings-tab"));
-    act(() => emitHostEvent("shortcut-activated", "notepad.exe"));
+    emitHostEvent("shortcut-activated", "notepad.exe");
     expect(activeTab()).toBe("docs");
     expect(isEditMode()).toBe(true);
   });
@@ -165,12 +165,12 @@ describe("window-reset", () => {
   it("takes the stored always-on-top state only when the record has one", async () => {
     await start();
     store.data.set("settings", { language: "en", alwaysOnTop: true });
-    act(() => emitHostEvent("window-reset"));
+    emitHostEvent("window-reset");
     await settle();
     expect(screen.getByTestId("titlebar-pin")).toHaveClass("active");
 
     store.data.set("settings", { language: "en", displayPosition: "previous" });
-    act(() => emitHostEvent("window-reset"));
+    emitHostEvent("window-reset");
     await settle();
     expect(screen.getByTestId("titlebar-pin")).toHaveClass("active");
     expect(hostCalls("set_always_on_top")).toHaveLength(1);

@@ -244,10 +244,10 @@ describe("image widget", () => {
     renderBody({ ...picture, imageFit: "contain" });
     await act(async () => {});
     expect(element().style.backgroundImage).toBe("");
-    act(() => emitHostEvent("window-visible"));
+    emitHostEvent("window-visible");
     expect(element().style.backgroundImage).toBe(background);
     expect(element().style.backgroundSize).toBe("contain");
-    act(() => emitHostEvent("window-hidden"));
+    emitHostEvent("window-hidden");
     expect(element().style.backgroundImage).toBe("");
   });
 
@@ -267,10 +267,12 @@ describe("image widget", () => {
 
   it("shows an image icon without a path", async () => {
     renderBody({ ...picture, targetPath: "", preloadImage: true });
+    // The window's visibility answers after the first drawing.
+    await act(async () => {});
     expect(element().querySelector("svg")).toHaveClass("widget-icon", "lucide-image");
   });
 
-  it("opens the full-screen view on a double click, which does not reach the card", () => {
+  it("opens the full-screen view on a double click, which does not reach the card", async () => {
     const opened = vi.fn();
     window.addEventListener("open-fullscreen-image", opened);
     const onCardDoubleClick = vi.fn();
@@ -283,6 +285,7 @@ describe("image widget", () => {
         />
       </div>,
     );
+    await act(async () => {});
     fireEvent.doubleClick(element());
     window.removeEventListener("open-fullscreen-image", opened);
     expect((opened.mock.calls[0][0] as CustomEvent).detail).toBe("/home/me/a b.png");
