@@ -17,7 +17,7 @@ LMX_RUN_PACKAGES=(
 )
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver
-  python3-dbus python3-gi
+  python3-dbus python3-gi xclip
   xserver-xorg-core xserver-xorg-video-dummy
 )
 

@@ -12,6 +12,7 @@ namespace shell {
 Result<void> Component::init(App& /*app*/) { return {}; }
 void Component::on_window_created(App& /*app*/, NativeWindow& /*window*/) {}
 void Component::on_window_event(App& /*app*/, NativeWindow& /*window*/, WindowEvent /*event*/) {}
+void Component::on_file_drop(App& /*app*/, NativeWindow& /*window*/, const FileDrop& /*drop*/) {}
 void Component::on_exit(App& /*app*/) {}
 std::vector<std::string> Component::init_scripts() const { return {}; }
 bool Component::handle(std::string_view /*op*/, Invoke& /*call*/) { return false; }
@@ -168,6 +169,10 @@ void App::on_window_event(NativeWindow& window, WindowEvent event) {
       platform_->post([dead] {});
     }
   }
+}
+
+void App::on_file_drop(NativeWindow& window, FileDrop drop) {
+  for (auto& c : components_) c->on_file_drop(*this, window, drop);
 }
 
 Result<ServedAsset> App::serve_page(std::string_view path) {

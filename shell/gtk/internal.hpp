@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "drop.hpp"
 #include "shell/platform.hpp"
 
 namespace shell::gtk {
@@ -95,6 +96,7 @@ class GtkNativeWindow final : public NativeWindow {
   GdkEventButton last_press_{};
   Point last_position_{};
   Size last_size_{};
+  std::unique_ptr<DropTarget> drops_;
 };
 
 class GtkDialogs final : public Dialogs {
@@ -129,6 +131,19 @@ class GtkClipboardWriter final : public ClipboardWriter {
   Result<void> set_file_uris(const std::vector<std::string>& uris) override;
 };
 
+// The X11 CLIPBOARD selection's content, asked for without waiting.
+class GtkClipboardSource final : public ClipboardSource {
+ public:
+  void formats(std::function<void(std::vector<std::string>)> done) override;
+  void bytes(const std::string& format,
+             std::function<void(std::optional<std::string>)> done) override;
+  void image(std::function<void(std::optional<PixelRows>)> done) override;
+  void text(std::function<void(std::optional<std::string>)> done) override;
+};
+
+// Moves a file or folder to the trash through GIO.
+Result<void> trash_path(const std::string& path);
+
 class GtkPlatform final : public Platform {
  public:
   explicit GtkPlatform(const PlatformOptions& options);
@@ -153,6 +168,8 @@ class GtkPlatform final : public Platform {
   Opener& opener() override { return opener_; }
   FileIcons& file_icons() override { return file_icons_; }
   ClipboardWriter& clipboard_writer() override { return clipboard_; }
+  ClipboardReader& clipboard_reader() override { return clipboard_reader_; }
+  Result<void> move_to_trash(const std::string& path) override { return trash_path(path); }
   Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() override;
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
@@ -172,6 +189,8 @@ class GtkPlatform final : public Platform {
   GtkOpener opener_;
   GtkFileIcons file_icons_;
   GtkClipboardWriter clipboard_;
+  GtkClipboardSource clipboard_source_;
+  ClipboardReader clipboard_reader_;
   std::unique_ptr<HotkeyBackend> hotkeys_;  // created on first use
   std::vector<GtkNativeWindow*> windows_;
   GtkNativeWindow* automation_target_ = nullptr;  // the first window, driven by WebDriver

@@ -113,6 +113,9 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+  drops_ = std::make_unique<DropTarget>(
+      GTK_WIDGET(view_), config.drag_drop_enabled,
+      [this](FileDrop drop) { host_.on_file_drop(*this, std::move(drop)); });
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
 
@@ -136,6 +139,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
 GtkNativeWindow::~GtkNativeWindow() {
   platform_.unregister_window(this);
   if (window_ != nullptr) {
+    drops_.reset();
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
@@ -492,6 +496,7 @@ void GtkNativeWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) {
   // and tell the host, which forgets the window.
   g_signal_handlers_disconnect_by_data(w->window_, w);
   g_signal_handlers_disconnect_by_data(w->view_, w);
+  w->drops_.reset();
   GtkWindow* gone = w->window_;
   w->window_ = nullptr;
   w->view_ = nullptr;

@@ -1,7 +1,6 @@
 #include "commands/board_files.hpp"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -9,15 +8,15 @@
 
 #include <cerrno>
 #include <chrono>
-#include <system_error>
 #include <utility>
+
+#include "commands/file_io.hpp"
+#include "commands/png.hpp"
 
 namespace lmx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string system_text(int code) { return std::system_category().message(code); }
 
 // The path as the system sees it; a path with a NUL in it names nothing.
 bool has_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
@@ -26,44 +25,6 @@ bool metadata_readable(const std::string& path) {
   struct stat st {};
   return !has_nul(path) && ::stat(path.c_str(), &st) == 0;
 }
-
-shell::Result<std::vector<uint8_t>> encode_png(const std::vector<uint8_t>& rgba, uint32_t width,
-                                               uint32_t height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr) == 0) {
-    std::string message = image.message;
-    png_image_free(&image);
-    return shell::err("Failed to encode PNG: " + message);
-  }
-  std::vector<uint8_t> out(size);
-  if (png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr) == 0) {
-    std::string message = image.message;
-    png_image_free(&image);
-    return shell::err("Failed to encode PNG: " + message);
-  }
-  out.resize(size);
-  return out;
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Opens (creating it when needed) the user's private note folder. A link in
 // its place, or a folder of another user, is refused; a folder that others
@@ -81,19 +42,6 @@ shell::Result<int> open_note_folder(const fs::path& folder) {
     return shell::err(system_text(errno));
   }
   return fd.release();
-}
-
-shell::Result<void> write_all(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return shell::err(system_text(errno));
-    }
-    done += static_cast<size_t>(n);
-  }
-  return {};
 }
 
 // Writes the note file `name` inside the folder `dir` and makes it

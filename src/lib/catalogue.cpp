@@ -1,5 +1,6 @@
 #include "commands/basic.hpp"
 #include "commands/board_files.hpp"
+#include "commands/pasted_images.hpp"
 #include "commands/sample_image.hpp"
 #include "commands/system/screen_picker.hpp"
 #include "commands/window_commands.hpp"
@@ -93,11 +94,48 @@ std::vector<CommandSpec> make_catalogue() {
        {},
        [](const CommandArgs&) -> shell::Result<shell::Json> { return trim_working_set(); },
        {}},
-      {"inspect_clipboard", {}, {}, {}},
-      {"save_clipboard_image", {{"app", K::App}}, {}, {}},
-      {"trash_file", {{"path", K::Text}}, {}, {}},
-      {"delete_file_permanently", {{"path", K::Text}}, {}, {}},
-      {"open_pasted_images_dir", {{"app", K::App}}, {}, {}},
+      {"inspect_clipboard",
+       {{"app", K::App}},
+       {},
+       [](const CommandArgs& a, const shell::Responder& reply) {
+         inspect_clipboard(a.app->platform().clipboard_reader(),
+                           [reply](shell::Json info) { reply.resolve(std::move(info)); });
+       }},
+      {"save_clipboard_image",
+       {{"app", K::App}},
+       {},
+       [](const CommandArgs& a, const shell::Responder& reply) {
+         save_clipboard_image(a.app->platform().clipboard_reader(),
+                              pasted_images_folder(a.app->paths().roaming_data), unix_millis_now,
+                              [reply](shell::Result<shell::Json> r) {
+                                if (r) {
+                                  reply.resolve(std::move(*r));
+                                } else {
+                                  reply.reject(r.error());
+                                }
+                              });
+       }},
+      {"trash_file",
+       {{"app", K::App}, {"path", K::Text}},
+       [](const CommandArgs& a) {
+         return trash_pasted_image(pasted_images_folder(a.app->paths().roaming_data),
+                                   a.text("path"), a.app->platform());
+       },
+       {}},
+      {"delete_file_permanently",
+       {{"app", K::App}, {"path", K::Text}},
+       [](const CommandArgs& a) {
+         return delete_pasted_image(pasted_images_folder(a.app->paths().roaming_data),
+                                    a.text("path"));
+       },
+       {}},
+      {"open_pasted_images_dir",
+       {{"app", K::App}},
+       [](const CommandArgs& a) -> shell::Result<shell::Json> {
+         return open_pasted_images_dir(pasted_images_folder(a.app->paths().roaming_data),
+                                       a.app->platform().opener());
+       },
+       {}},
       {"get_running_applications", {}, {}, {}},
       {"read_text_file", {{"path", K::Text}}, {}, {}},
       {"save_text_file", {{"path", K::Text}, {"contents", K::Text}}, {}, {}},

@@ -55,14 +55,14 @@ class CommandArgs {
 
 // A body returns its value (null when it has none) or one error text.
 using CommandBody = std::function<shell::Result<shell::Json>(const CommandArgs&)>;
-// The one asynchronous command: the body replies itself, later.
+// An asynchronous command: the body replies itself, later.
 using AsyncCommandBody = std::function<void(const CommandArgs&, shell::Responder)>;
 
 struct CommandSpec {
   std::string name;
   std::vector<ArgSpec> args;
   CommandBody body;             // empty for async commands and bodies not built yet
-  AsyncCommandBody async_body;  // set only for the async command
+  AsyncCommandBody async_body;  // set only for async commands
 };
 
 // The program's command catalogue, in one table.

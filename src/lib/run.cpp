@@ -15,6 +15,7 @@
 #include "lib/shortcut_handler.hpp"
 #include "shell/app.hpp"
 #include "shell/components/core_plugins.hpp"
+#include "shell/components/drop.hpp"
 #include "shell/components/global_shortcut.hpp"
 #include "shell/components/opener.hpp"
 #include "shell/components/single_instance.hpp"
@@ -83,6 +84,7 @@ int run(int argc, char** argv) {
   builder.plugin(
       std::make_unique<shell::AutostartComponent>(std::vector<std::string>{"--minimized"}));
   builder.plugin(std::make_unique<shell::SingleInstanceComponent>(on_second_instance));
+  builder.plugin(std::make_unique<shell::DropComponent>());
   builder.invoke_handler(invoke_handler);
   builder.setup(setup_app);
 

@@ -238,6 +238,51 @@ class ClipboardWriter final : public shell::ClipboardWriter {
   std::string fail;
 };
 
+// A clipboard with set content. Answers at once, unless `hold` is set: then
+// every answer waits in `held` until the test gives it (or never does).
+class ClipboardSource final : public shell::ClipboardSource {
+ public:
+  void formats(std::function<void(std::vector<std::string>)> done) override {
+    std::vector<std::string> names;
+    for (const auto& [format, bytes] : offers) names.push_back(format);
+    answer([done = std::move(done), names] { done(names); });
+  }
+  void bytes(const std::string& format,
+             std::function<void(std::optional<std::string>)> done) override {
+    auto it = offers.find(format);
+    std::optional<std::string> bytes;
+    if (it != offers.end()) bytes = it->second;
+    answer([done = std::move(done), bytes] { done(bytes); });
+  }
+  void image(std::function<void(std::optional<shell::PixelRows>)> done) override {
+    answer([done = std::move(done), p = picture] { done(p); });
+  }
+  void text(std::function<void(std::optional<std::string>)> done) override {
+    answer([done = std::move(done), t = plain_text] { done(t); });
+  }
+  // Gives the held answers, in order.
+  void release() {
+    auto tasks = std::move(held);
+    held.clear();
+    for (auto& t : tasks) t();
+  }
+
+  std::map<std::string, std::string> offers;  // format -> bytes
+  std::optional<shell::PixelRows> picture;
+  std::optional<std::string> plain_text;
+  bool hold = false;
+  std::vector<std::function<void()>> held;
+
+ private:
+  void answer(std::function<void()> task) {
+    if (hold) {
+      held.push_back(std::move(task));
+    } else {
+      task();
+    }
+  }
+};
+
 // One moment of the screen as the fake sampler reports it.
 struct SamplerFrame {
   std::optional<shell::Point> cursor = shell::Point{100, 100};  // none: the read fails
@@ -346,6 +391,12 @@ class Platform final : public shell::Platform {
   shell::Opener& opener() override { return opener_fake; }
   shell::FileIcons& file_icons() override { return icons_fake; }
   shell::ClipboardWriter& clipboard_writer() override { return clipboard_fake; }
+  shell::ClipboardReader& clipboard_reader() override { return clipboard_reader_; }
+  shell::Result<void> move_to_trash(const std::string& path) override {
+    trashed.push_back(path);
+    if (!fail_trash.empty()) return shell::err(fail_trash);
+    return {};
+  }
   shell::Result<std::unique_ptr<shell::ScreenSampler>> open_screen_sampler() override {
     if (!sampler_script) return shell::err("no screen to sample");
     return std::unique_ptr<shell::ScreenSampler>(std::make_unique<ScreenSampler>(sampler_script));
@@ -356,6 +407,9 @@ class Platform final : public shell::Platform {
   Opener opener_fake;
   FileIcons icons_fake;
   ClipboardWriter clipboard_fake;
+  ClipboardSource clipboard_source;
+  std::vector<std::string> trashed;  // every path asked to go to the trash
+  std::string fail_trash;
 
   std::vector<std::vector<shell::MenuEntry>> popped_menus;
   std::optional<std::string> menu_choice;
@@ -374,6 +428,12 @@ class Platform final : public shell::Platform {
   std::optional<int32_t> foreground_pid;
   int exit_code = 0;
   bool quit_called = false;
+
+ private:
+  // Time limits wait in `delayed` like every other delayed task.
+  shell::ClipboardReader clipboard_reader_{
+      clipboard_source,
+      [this](unsigned ms, std::function<void()> task) { post_delayed(ms, std::move(task)); }};
 };
 
 }  // namespace fake

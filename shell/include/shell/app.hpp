@@ -28,6 +28,7 @@ class Component {
   virtual Result<void> init(App& app);
   virtual void on_window_created(App& app, NativeWindow& window);
   virtual void on_window_event(App& app, NativeWindow& window, WindowEvent event);
+  virtual void on_file_drop(App& app, NativeWindow& window, const FileDrop& drop);
   virtual void on_exit(App& app);
   // Scripts run in every page before its own scripts.
   [[nodiscard]] virtual std::vector<std::string> init_scripts() const;
@@ -80,6 +81,7 @@ class App final : public WindowHost {
   // WindowHost
   void on_message(NativeWindow& window, BridgeMessage message) override;
   void on_window_event(NativeWindow& window, WindowEvent event) override;
+  void on_file_drop(NativeWindow& window, FileDrop drop) override;
   Result<ServedAsset> serve_page(std::string_view path) override;
   std::vector<std::string> init_scripts(const std::string& label) override;
   bool local_file_allowed(const std::string& path) override;

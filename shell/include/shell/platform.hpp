@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/assets.hpp"
+#include "shell/clipboard.hpp"
 #include "shell/config.hpp"
 #include "shell/desktop.hpp"
 #include "shell/geometry.hpp"
@@ -87,6 +88,12 @@ struct BridgeMessage {
   std::function<void(Json envelope)> reply;
 };
 
+// Files dropped on a window's web view.
+struct FileDrop {
+  std::vector<std::string> paths;  // in the order the drag source gave them
+  Point position;                  // the drop point in the window's client area, device pixels
+};
+
 // What the core gives a native window: its messages, page requests and
 // events go here.
 class WindowHost {
@@ -94,6 +101,9 @@ class WindowHost {
   virtual ~WindowHost() = default;
   virtual void on_message(NativeWindow& window, BridgeMessage message) = 0;
   virtual void on_window_event(NativeWindow& window, WindowEvent event) = 0;
+  // Files were dropped on the window: reported once per drop that carries
+  // at least one local file.
+  virtual void on_file_drop(NativeWindow& window, FileDrop drop) = 0;
   [[nodiscard]] virtual Result<ServedAsset> serve_page(std::string_view path) = 0;
   [[nodiscard]] virtual std::vector<std::string> init_scripts(const std::string& label) = 0;
   [[nodiscard]] virtual bool local_file_allowed(const std::string& path) = 0;
@@ -174,6 +184,10 @@ class Platform {
   virtual Opener& opener() = 0;
   virtual FileIcons& file_icons() = 0;
   virtual ClipboardWriter& clipboard_writer() = 0;
+  virtual ClipboardReader& clipboard_reader() = 0;
+  // Moves a file or folder to the desktop's trash; fails with the system's
+  // text.
+  virtual Result<void> move_to_trash(const std::string& path) = 0;
   // Opens a screen sampler with its own display connection; main thread.
   // The sampler may then be handed to one worker thread.
   virtual Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() = 0;
