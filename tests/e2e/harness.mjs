@@ -172,9 +172,19 @@ export class World {
     await waitFor(() => this.watcherLog.includes("ready"), { what: "the status-notifier watcher" });
   }
 
-  // The bus name of the program's registered tray item.
+  // The bus name of the tray item registered last and still there (a
+  // restarted program registers a new one).
+  currentTrayItem() {
+    let current;
+    for (const [, change, name] of this.watcherLog.matchAll(/^(registered|unregistered) (\S+)/gm)) {
+      if (change === "registered") current = name;
+      else if (name === current) current = undefined;
+    }
+    return current;
+  }
+
   async trayItem() {
-    return waitFor(() => /registered (\S+) (\S+)/.exec(this.watcherLog)?.[1], { what: "the tray item" });
+    return waitFor(() => this.currentTrayItem(), { what: "the tray item" });
   }
 
   gdbus(args) {

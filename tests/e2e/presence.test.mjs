@@ -1,4 +1,4 @@
-import { test } from "node:test";
+import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -204,4 +204,69 @@ test("on two monitors the window comes up on the one under the cursor, where the
     return g.X < 1920 && g;
   }, { what: "the window on the first monitor" });
   assert.deepEqual([g.X, g.Y], [1920 - 30 - 540, 20]);
+});
+
+describe("the main window across a restart and a close by the window manager", () => {
+  let w;
+  before(async () => {
+    w = await World.create();
+    await w.startSessionBus();
+  });
+  after(() => w.close());
+
+  const stateFile = () => join(w.dataDir, ".window-state.json");
+  const storedMain = () => {
+    try {
+      return JSON.parse(readFileSync(stateFile(), "utf8")).main;
+    } catch {
+      return undefined;
+    }
+  };
+  const at = (g, [x, y, width, height]) =>
+    g.X === x && g.Y === y && g.WIDTH === width && g.HEIGHT === height;
+
+  test("comes back at its last size and place after a restart", async () => {
+    const place = [230, 70, 600, 700];
+    let program = w.spawnProgram([]);
+    let [id] = await waitFor(() => mainVisible(w) && w.visibleWindowsNamed("Lumarix"), { what: "the window" });
+    w.x("xdotool", ["windowsize", id, "600", "700"]);
+    w.x("xdotool", ["windowmove", id, "230", "70"]);
+    await waitFor(() => at(geometry(w, id), place), { what: "the moved window" });
+    await waitFor(() => {
+      const s = storedMain();
+      return s && s.x === 230 && s.y === 70 && s.width === 600 && s.height === 700;
+    }, { what: "the stored place" });
+    await w.clickTrayMenu("Quit");
+    assert.equal((await program.exited).code, 0, program.output);
+
+    program = w.spawnProgram([]);
+    [id] = await waitFor(() => mainVisible(w) && w.visibleWindowsNamed("Lumarix"), { what: "the window again" });
+    await waitFor(() => at(geometry(w, id), place), { what: "the window at its last place" });
+    w.program = program;
+  });
+
+  test("closed by the window manager it is gone: nothing shows it again, and the tray's Quit ends the program", async () => {
+    const program = w.program ?? w.spawnProgram([]);
+    await waitFor(() => mainVisible(w), { what: "the window" });
+    // The page registers the global shortcut when it starts.
+    await waitFor(() => program.output.includes("Shortcut updated to: Control+Shift+Space"), {
+      what: "the shortcut",
+    });
+    const [id] = w.windowsNamed("Lumarix");
+    assert.equal(w.x("wmctrl", ["-i", "-c", `0x${Number(id).toString(16)}`]).code, 0);
+    await waitFor(() => w.windowsNamed("Lumarix").length === 0, { what: "the window to be destroyed" });
+    assert.equal(w.programPids().length, 1);
+
+    // The shortcut, the tray's toggle and a second launch find no window.
+    w.x("xdotool", ["key", "ctrl+shift+space"]);
+    await w.trayActivate();
+    const second = w.spawnProgram(["--minimized"]);
+    assert.equal((await second.exited).code, 0, second.output);
+    await sleep(600);
+    assert.equal(w.windowsNamed("Lumarix").length, 0);
+    assert.equal(w.programPids().length, 1);
+
+    await w.clickTrayMenu("Quit");
+    assert.equal((await program.exited).code, 0, program.output);
+  });
 });
