@@ -67,29 +67,9 @@ TEST(AutostartEntry, QuotesExecArguments) {
   }
 }
 
-// Points XDG_CONFIG_HOME at a temporary folder while it lives.
-class ConfigHome {
- public:
-  explicit ConfigHome(const fs::path& dir) {
-    if (const char* v = std::getenv("XDG_CONFIG_HOME")) old_ = v;
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  }
-  ~ConfigHome() {
-    if (old_)
-      ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
-  ConfigHome(const ConfigHome&) = delete;
-  ConfigHome& operator=(const ConfigHome&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(AutostartComponent, EnableDisableAndQueryThroughThePage) {
   fake::TempDir config;
-  ConfigHome home(config.path());
+  fake::ScopedEnv home("XDG_CONFIG_HOME", config.path());
   shell::Builder b;
   b.plugin(std::make_unique<AutostartComponent>(std::vector<std::string>{"--minimized"}));
   fake::AppFixture f(std::move(b));
@@ -128,7 +108,7 @@ TEST(AutostartComponent, EnableDisableAndQueryThroughThePage) {
 
 TEST(AutostartComponent, ReportsAWriteFailure) {
   fake::TempDir config;
-  ConfigHome home(config.path());
+  fake::ScopedEnv home("XDG_CONFIG_HOME", config.path());
   // A file where the autostart folder should be.
   std::ofstream(config.path() / "autostart") << "x";
   shell::Builder b;

@@ -305,18 +305,12 @@ TEST(OpenInNotepad, AnEditorThatCannotStartIsTheError) {
 TEST(OpenInNotepad, TheCommandWritesBelowTheTemporaryFolder) {
   fake::AppFixture f(program_builder());
   fake::TempDir tmp;
-  const char* old = std::getenv("TMPDIR");
-  const std::string saved = old != nullptr ? old : "";
-  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  std::optional<fake::ScopedEnv> tmpdir(std::in_place, "TMPDIR", tmp.path());
   const auto missing = f.call("main", "open_in_notepad", {{"text", "hello"}});
   // The second note may fall in the same second: make room for it.
   for (const auto& e : fs::directory_iterator(lmx::note_folder(tmp.path()))) fs::remove(e.path());
   const auto null_title = f.call("main", "open_in_notepad", {{"title", nullptr}, {"text", "hi"}});
-  if (old != nullptr) {
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
+  tmpdir.reset();
   EXPECT_EQ(missing.envelope, ok(nullptr));
   EXPECT_EQ(null_title.envelope, ok(nullptr));
   const auto& calls = f.platform->opener_fake.calls;

@@ -22,6 +22,7 @@ using shell::Json;
 // with the memory-line thread replaced by a record of its handle.
 struct Presence {
   fake::TempDir config_home;
+  fake::ScopedEnv config_env{"XDG_CONFIG_HOME", config_home.path()};
   std::shared_ptr<lmx::TrayHandle> memory_line;
   std::unique_ptr<fake::AppFixture> f;
   fake::Window* main = nullptr;
@@ -31,7 +32,6 @@ struct Presence {
   explicit Presence(std::optional<Json> store, std::vector<std::string> args = {"lmx"},
                     const std::function<void(fake::AppFixture&)>& before = {}) {
     shell::set_log_prefix("[LMX] ");
-    ::setenv("XDG_CONFIG_HOME", config_home.path().c_str(), 1);
     lmx::TrayDeps deps;
     deps.start_memory_line = [this](std::shared_ptr<lmx::TrayHandle> h) {
       memory_line = std::move(h);
