@@ -28,11 +28,9 @@ std::vector<CommandSpec> make_catalogue() {
       {"get_sample_image_path",
        {{"app", K::App}},
        [](const CommandArgs& a) {
-         auto paths = shell::resolve_paths(a.app->config().identifier);
-         auto folder = paths ? shell::Result<std::filesystem::path>(paths->roaming_data)
-                             : shell::Result<std::filesystem::path>(shell::err(paths.error()));
          auto picture = find_embedded_data("icons/lmx_icon.png");
-         return get_sample_image_path(folder, picture ? *picture : std::span<const uint8_t>());
+         return get_sample_image_path(a.app->paths().roaming_data,
+                                      picture ? *picture : std::span<const uint8_t>());
        },
        {}},
       {"get_app_icon",

@@ -43,9 +43,20 @@ TEST(SampleImage, WrittenOnceByteForByteAndAgainAfterDeletion) {
 }
 
 TEST(SampleImage, FailsWhenTheDataFolderIsUnknown) {
-  auto r = lmx::get_sample_image_path(shell::err("no home folder is known"), {});
+  auto r = lmx::get_sample_image_path(fs::path(), {});
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "Failed to get app data directory");
+}
+
+TEST(SampleImage, TheCommandWritesIntoTheProgramsDataFolderWhateverTheEnvironmentSays) {
+  fake::TempDir elsewhere;
+  const fake::ScopedEnv config("XDG_CONFIG_HOME", elsewhere.path());
+  const fake::ScopedEnv home("HOME", elsewhere.path());
+  fake::AppFixture f(fake::program_builder());
+  const fs::path expected = f.dir.path() / "roaming" / "lmx_icon.png";
+  EXPECT_EQ(f.call("main", "get_sample_image_path").envelope, fake::ok(expected.string()));
+  EXPECT_TRUE(fs::is_regular_file(expected));
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
 TEST(SampleImage, TheEmbeddedPictureIsA128PixelPng) {
