@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app_fixture.hpp"
 #include "lib/dispatcher.hpp"
 #include "shell/components/global_shortcut.hpp"
@@ -124,15 +127,25 @@ TEST_F(Commands, ActiveProcessNameIsTheForegroundExecutableOrNull) {
   EXPECT_EQ(f->call("main", "get_active_process_name").envelope, ok());
 }
 
-TEST_F(Commands, TrimWorkingSetMeasuresAndAnswersNull) {
+TEST_F(Commands, TrimWorkingSetMeasuresThisProcessAndTrimsFromTheThreshold) {
+  // 128 MiB written by this process put the measured tree over the 80 MiB
+  // threshold, so the command has to trim. (Below it, the decision and the
+  // skip line are tested over a folder laid out like /proc.)
+  std::vector<char> ballast(size_t{128} << 20);
+  std::fill(ballast.begin(), ballast.end(), 1);
   testing::internal::CaptureStdout();
   EXPECT_EQ(f->call("main", "trim_working_set").envelope, ok());
   const std::string out = testing::internal::GetCapturedStdout();
-  const bool skipped = out.starts_with("[LMX] Total working set is ") &&
-                       out.ends_with(" MB (< 80 MB). Skipping trim.\n");
-  const bool trimmed =
-      out.starts_with("[LMX] Completed Working Set Trim for all LMX & WebView2 processes (from ");
-  EXPECT_TRUE(skipped || trimmed) << out;
+  const std::string head =
+      "[LMX] Completed Working Set Trim for all LMX & WebView2 processes (from ";
+  const std::string tail = " MB)\n";
+  ASSERT_TRUE(out.starts_with(head) && out.ends_with(tail)) << out;
+  const std::string mib = out.substr(head.size(), out.size() - head.size() - tail.size());
+  ASSERT_FALSE(mib.empty()) << out;
+  ASSERT_TRUE(std::all_of(mib.begin(), mib.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      << out;
+  EXPECT_GE(std::stoul(mib), 128u);
+  EXPECT_EQ(ballast[ballast.size() / 2], 1);
 }
 
 }  // namespace
