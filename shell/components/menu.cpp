@@ -15,7 +15,11 @@ Result<void> parse_into(const Json& items, std::vector<MenuEntry>& out, int dept
     if (++count > kMaxEntries) return err("too many menu items");
     if (!it.is_object()) return err("a menu item must be an object");
     MenuEntry e;
-    const std::string kind = it.value("kind", std::string("item"));
+    std::string kind = "item";
+    if (auto k = it.find("kind"); k != it.end()) {
+      if (!k->is_string()) return err("a menu item's kind must be a text");
+      kind = k->get<std::string>();
+    }
     if (kind == "separator") {
       e.kind = MenuEntry::Kind::Separator;
       out.push_back(std::move(e));
@@ -31,7 +35,8 @@ Result<void> parse_into(const Json& items, std::vector<MenuEntry>& out, int dept
     if (enabled != it.end() && enabled->is_boolean()) e.enabled = enabled->get<bool>();
     if (kind == "submenu") {
       e.kind = MenuEntry::Kind::Submenu;
-      auto r = parse_into(it.value("items", Json::array()), e.items, depth + 1, count);
+      auto sub = it.find("items");
+      auto r = parse_into(sub != it.end() ? *sub : Json::array(), e.items, depth + 1, count);
       if (!r) return r;
     }
     out.push_back(std::move(e));
@@ -52,7 +57,7 @@ Result<std::vector<MenuEntry>> parse_menu_entries(const Json& items) {
 bool MenuComponent::handle(std::string_view op, Invoke& call) {
   const auto reply = call.reply;
   if (op == "new") {
-    auto entries = parse_menu_entries(call.args.value("items", Json::array()));
+    auto entries = parse_menu_entries(opt_json(call, "items", Json::array()));
     if (!entries) return reply.reject(entries.error()), true;
     const int64_t id = next_id_++;
     menus_[id] = std::move(*entries);

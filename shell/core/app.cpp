@@ -5,6 +5,7 @@
 #include "glob.hpp"
 #include "shell/components/core_plugins.hpp"
 #include "shell/components/menu.hpp"
+#include "shell/json_text.hpp"
 #include "shell/log.hpp"
 
 namespace shell {
@@ -94,7 +95,7 @@ void App::unlisten(const std::string& label, const std::string& event) {
 }
 
 void App::emit(const std::string& event, const Json& payload) {
-  const std::string text = payload.dump();
+  const std::string text = json_text(payload);
   for (const auto& w : windows_) {
     const auto& events = listeners_[w->label()];
     if (std::find(events.begin(), events.end(), event) != events.end()) {
@@ -108,27 +109,85 @@ void App::emit_to(const std::string& label, const std::string& event, const Json
   if (w == nullptr) return;
   const auto& events = listeners_[label];
   if (std::find(events.begin(), events.end(), event) != events.end()) {
-    w->deliver_event(event, payload.dump());
+    w->deliver_event(event, json_text(payload));
   }
 }
+
+Result<void> decode_bridge_message(std::string_view text, BridgeMessage& out) {
+  // The arguments may nest as deep as the shell accepts, below the
+  // message's own object.
+  bool too_deep = false;
+  Json parsed = parse_json_bounded(text, kMaxJsonDepth + 1, &too_deep);
+  if (too_deep) return err("invalid bridge message: nested too deeply");
+  if (!parsed.is_object()) return err("invalid bridge message");
+  auto cmd = parsed.find("cmd");
+  if (cmd == parsed.end() || !cmd->is_string()) return err("invalid bridge message");
+  out.cmd = cmd->get<std::string>();
+  auto args = parsed.find("args");
+  out.args = args != parsed.end() ? std::move(*args) : Json();
+  return {};
+}
+
+namespace {
+
+// Arguments reach a component or command only as an object of bounded
+// depth; absent arguments are an empty object.
+Result<Json> checked_args(Json args, const std::string& cmd) {
+  if (args.is_null()) return Json::object();
+  if (!args.is_object()) {
+    return err("invalid args for command `" + cmd + "`: " + invalid_type_text(args, "a map"));
+  }
+  if (nested_deeper_than(args, kMaxJsonDepth)) {
+    return err("invalid args for command `" + cmd + "`: nested deeper than " +
+               std::to_string(kMaxJsonDepth) + " levels");
+  }
+  return args;
+}
+
+}  // namespace
 
 void App::dispatch(NativeWindow* window, const std::string& label, BridgeMessage message) {
   Invoke call;
   call.cmd = std::move(message.cmd);
-  call.args = message.args.is_null() ? Json::object() : std::move(message.args);
   call.app = this;
   call.window = window;
   call.window_label = label;
   call.reply = Responder(call.cmd, std::move(message.reply));
+  // A failing body must not take the event loop down: whatever it throws is
+  // logged and answered as the call's error.
+  const auto failed = [&call](const std::string& what) {
+    const std::string text = "Command " + call.cmd + " failed: " + what;
+    log_err(text);
+    call.reply.reject(text);
+  };
+  try {
+    route(call, std::move(message.args), label, message.local_origin);
+  } catch (const std::exception& e) {
+    failed(e.what());
+  } catch (...) {
+    failed("unknown error");
+  }
+}
 
+void App::route(Invoke& call, Json args, const std::string& label, bool local_origin) {
+  const auto take_args = [&call, &args] {
+    auto checked = checked_args(std::move(args), call.cmd);
+    if (!checked) {
+      call.reply.reject(checked.error());
+      return false;
+    }
+    call.args = std::move(*checked);
+    return true;
+  };
   constexpr std::string_view kPlugin = "plugin:";
   if (call.cmd.compare(0, kPlugin.size(), kPlugin) == 0) {
     const std::string key = call.cmd.substr(kPlugin.size());
-    call.grants = context_.config.acl.match(key, label, label, message.local_origin);
+    call.grants = context_.config.acl.match(key, label, label, local_origin);
     if (call.grants.empty()) {
       call.reply.reject(not_allowed_text(call.cmd));
       return;
     }
+    if (!take_args()) return;
     const auto bar = key.find('|');
     const std::string name = key.substr(0, bar);
     const std::string op = bar == std::string::npos ? std::string() : key.substr(bar + 1);
@@ -141,11 +200,12 @@ void App::dispatch(NativeWindow* window, const std::string& label, BridgeMessage
     call.reply.reject(not_found_text(call.cmd));
     return;
   }
-  if (!message.local_origin) {
+  if (!local_origin) {
     // The program's own commands answer only its own pages.
     call.reply.reject(not_allowed_text(call.cmd));
     return;
   }
+  if (!take_args()) return;
   if (invoke_handler_ && invoke_handler_(call)) return;
   call.reply.reject(not_found_text(call.cmd));
 }

@@ -87,4 +87,11 @@ Result<bool> opt_bool(const Invoke& call, const std::string& key, bool fallback)
   return it->get<bool>();
 }
 
+Json opt_json(const Invoke& call, const std::string& key, Json fallback) {
+  if (!call.args.is_object()) return fallback;
+  auto it = call.args.find(key);
+  if (it == call.args.end() || it->is_null()) return fallback;
+  return *it;
+}
+
 }  // namespace shell

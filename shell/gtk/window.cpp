@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "internal.hpp"
+#include "shell/json_text.hpp"
 #include "shell/log.hpp"
 
 namespace shell::gtk {
@@ -381,7 +382,7 @@ gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*
   // The reply may come later and from another thread; it is always given
   // back on the main loop.
   auto send = [reply, context](Json envelope) {
-    auto give = [reply, context, text = envelope.dump()] {
+    auto give = [reply, context, text = json_text(envelope)] {
       JSCValue* v = jsc_value_new_from_json(context, text.c_str());
       webkit_script_message_reply_return_value(reply, v);
       g_object_unref(v);
@@ -399,14 +400,13 @@ gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*
   msg.reply = send;
   msg.local_origin = is_our_page(webkit_web_view_get_uri(w->view_));
   gchar* json = jsc_value_to_json(value, 0);
-  const Json parsed = json != nullptr ? Json::parse(json, nullptr, false) : Json();
+  auto decoded = json != nullptr ? decode_bridge_message(json, msg)
+                                 : Result<void>(err("invalid bridge message"));
   g_free(json);
-  if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
-    send(Json{{"ok", false}, {"error", "invalid bridge message"}});
+  if (!decoded) {
+    send(Json{{"ok", false}, {"error", decoded.error()}});
     return TRUE;
   }
-  msg.cmd = parsed["cmd"].get<std::string>();
-  msg.args = parsed.value("args", Json::object());
   w->host_.on_message(*w, std::move(msg));
   return TRUE;
 }

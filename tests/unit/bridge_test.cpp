@@ -127,6 +127,63 @@ TEST(Bridge, ConfirmAnswersTheUsersChoice) {
             shell::MessageDialogOptions::Buttons::OkCancel);
 }
 
+TEST(Bridge, MessagesAreDecodedByTypeBeforeAnythingSeesThem) {
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  const std::pair<std::string, std::string> refused[] = {
+      {"", "invalid bridge message"},
+      {"[1]", "invalid bridge message"},
+      {R"({"cmd": 5})", "invalid bridge message"},
+      {R"({"args": {}})", "invalid bridge message"},
+      {R"({"cmd": "x", "args": )" + deep + "}", "invalid bridge message: nested too deeply"},
+      {R"({"cmd": "x\udc00"})", "invalid bridge message"},
+  };
+  for (const auto& [text, error] : refused) {
+    shell::BridgeMessage m;
+    const auto r = shell::decode_bridge_message(text, m);
+    ASSERT_FALSE(r.ok()) << text;
+    EXPECT_EQ(r.error(), error) << text;
+  }
+  shell::BridgeMessage m;
+  ASSERT_TRUE(shell::decode_bridge_message(R"({"cmd": "c", "args": [1]})", m).ok());
+  EXPECT_EQ(m.cmd, "c");
+  EXPECT_EQ(m.args, Json::array({1}));
+  ASSERT_TRUE(shell::decode_bridge_message(R"({"cmd": "c"})", m).ok());
+  EXPECT_EQ(m.args, nullptr);
+}
+
+// Arguments that are not an object, or that nest too deeply, never reach a
+// component or command: such a call once threw out of the menu component.
+TEST(Bridge, ArgumentsMustBeAnObjectOfBoundedDepth) {
+  fake::AppFixture f(program_builder());
+  for (const std::string cmd : {"plugin:menu|new", "plugin:store|load", "is_directory"}) {
+    EXPECT_EQ(
+        f.call("main", cmd, Json::array({1})).envelope,
+        fail("invalid args for command `" + cmd + "`: invalid type: sequence, expected a map"));
+    EXPECT_EQ(
+        f.call("main", cmd, "x").envelope,
+        fail("invalid args for command `" + cmd + "`: invalid type: string \"x\", expected a map"));
+  }
+  Json deep = 1;
+  for (int i = 0; i < 200; ++i) deep = Json::array({deep});
+  EXPECT_EQ(f.call("main", "plugin:menu|new", {{"items", deep}}).envelope,
+            fail("invalid args for command `plugin:menu|new`: nested deeper than 128 levels"));
+  // Absent arguments are an empty object.
+  EXPECT_EQ(f.call("main", "plugin:window|is_visible", nullptr).envelope["ok"], true);
+}
+
+TEST(Bridge, AnExceptionFromABodyIsLoggedAndAnsweredAsTheCallsError) {
+  shell::Builder b;
+  b.invoke_handler([](shell::Invoke&) -> bool { throw std::runtime_error("out of range"); });
+  fake::AppFixture f(std::move(b));
+  testing::internal::CaptureStderr();
+  const auto r = f.call("main", "explode");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.envelope, fail("Command explode failed: out of range"));
+  EXPECT_NE(log.find("Command explode failed: out of range"), std::string::npos) << log;
+  // The program goes on answering.
+  EXPECT_EQ(f.call("main", "plugin:window|is_visible").envelope["ok"], true);
+}
+
 TEST(Bridge, ACallThatIsNeverAnsweredIsRejected) {
   bool got = false;
   Json envelope;

@@ -27,9 +27,21 @@ TEST(Menu, ParsesEntriesAndRefusesMalformedOnes) {
   for (int i = 0; i < 12; ++i)
     deep = Json::array({{{"kind", "submenu"}, {"text", "s"}, {"items", deep}}});
   for (const Json& bad : {Json::object(), Json::array({1}), Json::array({{{"kind", "item"}}}),
-                          Json::array({{{"kind", "radio"}, {"text", "x"}}}), deep}) {
+                          Json::array({{{"kind", "radio"}, {"text", "x"}}}),
+                          Json::array({{{"kind", 5}, {"text", "x"}}}),
+                          Json::array({{{"kind", Json::array()}, {"text", "x"}}}), deep}) {
     EXPECT_FALSE(shell::parse_menu_entries(bad).ok()) << bad;
   }
+}
+
+// A kind that is not a text once threw out of the component.
+TEST(Menu, AMalformedMenuIsAnsweredAsAnError) {
+  fake::AppFixture f;
+  const auto r =
+      f.call("main", "plugin:menu|new", {{"items", Json::array({{{"kind", 5}, {"text", "x"}}})}});
+  EXPECT_EQ(r.envelope, fake::fail("a menu item's kind must be a text"));
+  EXPECT_EQ(f.call("main", "plugin:menu|new", {{"items", "x"}}).envelope,
+            fake::fail("menu items must be a list"));
 }
 
 TEST(Menu, PopupAnswersTheChoiceOnceAndForgetsTheMenu) {

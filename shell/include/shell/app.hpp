@@ -89,6 +89,8 @@ class App final : public WindowHost {
  private:
   friend class Builder;
   Result<void> create_windows();
+  // Sends a checked call to its component or to the program's handler.
+  void route(Invoke& call, Json args, const std::string& label, bool local_origin);
 
   Context context_;
   std::unique_ptr<Platform> platform_;

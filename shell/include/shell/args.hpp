@@ -22,5 +22,7 @@ Result<Json> arg_json(const Invoke& call, const std::string& key);
 // Optional members: absent or null gives the fallback; another type fails.
 Result<std::string> opt_text(const Invoke& call, const std::string& key, std::string fallback);
 Result<bool> opt_bool(const Invoke& call, const std::string& key, bool fallback);
+// Any JSON value; absent or null gives the fallback.
+Json opt_json(const Invoke& call, const std::string& key, Json fallback);
 
 }  // namespace shell

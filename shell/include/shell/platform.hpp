@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/assets.hpp"
@@ -87,6 +88,11 @@ struct BridgeMessage {
   bool local_origin = false;  // sent by a page the program served itself
   std::function<void(Json envelope)> reply;
 };
+
+// Reads the JSON text of a page call, {"cmd": text, "args": value}, into
+// the command and arguments of `out` (absent arguments are null). Fails for
+// anything else and for text nested deeper than the shell accepts.
+Result<void> decode_bridge_message(std::string_view text, BridgeMessage& out);
 
 // Files dropped on a window's web view.
 struct FileDrop {

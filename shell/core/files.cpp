@@ -1,0 +1,96 @@
+#include "shell/files.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace shell {
+namespace fs = std::filesystem;
+
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  [[nodiscard]] int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string too_large(size_t max_bytes) {
+  return "larger than " + std::to_string(max_bytes) + " bytes";
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> read_regular_file(const fs::path& path, size_t max_bytes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::optional<std::string>{};
+    return err(std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) return err("not a regular file");
+  // Non-blocking, in case something else took the file's place meanwhile.
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::optional<std::string>{};
+    return err(std::strerror(errno));
+  }
+  if (::fstat(fd.get(), &st) != 0) return err(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return err("not a regular file");
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) return err(too_large(max_bytes));
+  std::string out;
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  // The file may grow while it is read: read on to the limit.
+  for (;;) {
+    if (got == out.size()) {
+      if (out.size() > max_bytes) return err(too_large(max_bytes));
+      out.resize(std::min(max_bytes + 1, std::max<size_t>(out.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err(std::strerror(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > max_bytes) return err(too_large(max_bytes));
+  out.resize(got);
+  return std::optional<std::string>{std::move(out)};
+}
+
+size_t remove_stale_temporaries(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  size_t removed = 0;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view digits = std::string_view(name).substr(prefix.size());
+    pid_t pid = 0;
+    const auto [p, e] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (e != std::errc() || p != digits.data() + digits.size() || pid <= 0) continue;
+    // A save of a running process may be under way; only the dead leave
+    // their files for good.
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code rm;
+    if (fs::remove(it->path(), rm)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace shell

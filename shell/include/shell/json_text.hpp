@@ -1,0 +1,43 @@
+#pragma once
+
+// JSON text in and out of the shell, safe for any input: texts that are not
+// UTF-8 are written with replacement characters instead of throwing, and
+// documents nested deeper than the shell accepts are refused before they
+// are parsed (copying, comparing and writing a JSON value recurse once per
+// level).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "shell/json.hpp"
+
+namespace shell {
+
+// The deepest nesting of arrays and objects the shell accepts in a page
+// call's arguments and in the files it reads; far beyond what any record
+// of the program uses.
+inline constexpr size_t kMaxJsonDepth = 128;
+
+// `text` as UTF-8: every byte sequence that is not valid UTF-8 becomes
+// U+FFFD. Valid text comes back unchanged.
+std::string lossy_utf8(std::string_view text);
+
+// The JSON text of `value` (compact, or indented by `indent`); strings
+// that are not UTF-8 are written lossily. Never throws.
+std::string json_text(const Json& value, int indent = -1);
+
+// The deepest nesting of arrays and objects in the JSON text `text`,
+// counted without parsing (brackets inside strings do not count).
+size_t json_text_depth(std::string_view text);
+
+// Whether `value` nests arrays and objects deeper than `max_depth`; a
+// scalar has depth 0. Walks the value without recursion.
+bool nested_deeper_than(const Json& value, size_t max_depth);
+
+// Parses `text` as JSON, refusing documents nested deeper than
+// `max_depth`. Gives a discarded value for invalid or too deep text and
+// sets `too_deep` for the latter.
+Json parse_json_bounded(std::string_view text, size_t max_depth, bool* too_deep = nullptr);
+
+}  // namespace shell
