@@ -7,16 +7,23 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "shell/args.hpp"
+#include "shell/files.hpp"
+#include "shell/json_text.hpp"
 #include "shell/log.hpp"
 
 namespace shell {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The largest store file read; larger ones are set aside as unreadable.
+constexpr size_t kMaxStoreBytes = size_t{64} * 1024 * 1024;
+// File names leave room for ".corrupt-<seconds>-<n>" within the system's
+// 255 bytes; whole paths stay far below its 4096.
+constexpr size_t kMaxStoreNamePart = 200;
+constexpr size_t kMaxStorePath = 1024;
 
 std::string sys_error(int e) { return std::strerror(e); }
 
@@ -28,6 +35,28 @@ Result<void> write_all(int fd, std::string_view bytes) {
       return err(sys_error(errno));
     }
     bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+// Store names come from the page: a relative path below the data folder
+// whose parts the file system can hold, with room for the suffixes of the
+// temporary and the set-aside files.
+Result<void> check_store_name(const std::string& relative) {
+  const auto invalid = [&](const std::string& why) {
+    return err("invalid store path: " + lossy_utf8(relative) + " (" + why + ")");
+  };
+  if (relative.empty()) return invalid("empty");
+  if (relative.find('\0') != std::string::npos) return invalid("contains a NUL character");
+  if (relative.size() > kMaxStorePath) return invalid("too long");
+  const fs::path rel(relative);
+  if (rel.is_absolute()) return invalid("not relative");
+  if (!rel.has_filename() || rel.filename() == "." || rel.filename() == "..") {
+    return invalid("not a file name");
+  }
+  for (const auto& part : rel) {
+    if (part == "..") return invalid("leaves the data folder");
+    if (part.string().size() > kMaxStoreNamePart) return invalid("name too long");
   }
   return {};
 }
@@ -74,42 +103,45 @@ void JsonStore::set(const std::string& key, Json value) { data_[key] = std::move
 bool JsonStore::erase(const std::string& key) { return data_.erase(key) > 0; }
 
 Result<void> JsonStore::load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (!fs::exists(path_, ec) && !ec) {
-      data_ = Json::object();
+  remove_stale_temporaries(path_);
+  auto bytes = read_regular_file(path_, kMaxStoreBytes);
+  std::string reason;
+  if (bytes && !*bytes) {
+    data_ = Json::object();
+    return {};
+  }
+  if (bytes) {
+    bool too_deep = false;
+    Json parsed = parse_json_bounded(**bytes, kMaxJsonDepth, &too_deep);
+    if (parsed.is_object()) {
+      data_ = std::move(parsed);
       return {};
     }
-  }
-  std::string reason;
-  if (in) {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!in.bad()) {
-      Json parsed = Json::parse(ss.str(), nullptr, false);
-      if (parsed.is_object()) {
-        data_ = std::move(parsed);
-        return {};
-      }
-      reason = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
-    } else {
-      reason = "read error";
-    }
+    reason = too_deep                ? "nested too deeply"
+             : parsed.is_discarded() ? "not valid JSON"
+                                     : "not a JSON object";
   } else {
-    reason = sys_error(errno);
+    reason = bytes.error();
   }
-  // Unreadable: keep the bytes, start empty.
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-  fs::path aside = path_.string() + ".corrupt-" + std::to_string(stamp);
-  for (int i = 1; fs::exists(aside); ++i) {
-    aside = path_.string() + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(i);
-  }
-  std::error_code ec;
-  fs::rename(path_, aside, ec);
+  // Unreadable: keep what is there, start empty.
   data_ = Json::object();
+  std::error_code ec;
+  const bool is_folder = fs::is_directory(path_, ec);
+  fs::path aside;
+  if (is_folder) {
+    ec = std::make_error_code(std::errc::is_a_directory);
+  } else {
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    const std::string base = path_.string() + ".corrupt-" + std::to_string(stamp);
+    aside = base;
+    for (int i = 1; i < 1000 && fs::symlink_status(aside, ec).type() != fs::file_type::not_found;
+         ++i) {
+      aside = base + "-" + std::to_string(i);
+    }
+    fs::rename(path_, aside, ec);
+  }
   if (ec) {
     blocked_ = true;
     recovered_ = "The file " + path_.string() + " could not be read (" + reason +
@@ -124,7 +156,7 @@ Result<void> JsonStore::load() {
 
 Result<void> JsonStore::save() const {
   if (blocked_) return err("The store file " + path_.string() + " is unreadable and was kept");
-  return write_file_atomic(path_, data_.dump(2));
+  return write_file_atomic(path_, json_text(data_, 2));
 }
 
 Result<void> StoreComponent::init(App& app) {
@@ -133,12 +165,8 @@ Result<void> StoreComponent::init(App& app) {
 }
 
 Result<std::shared_ptr<JsonStore>> StoreComponent::open(const std::string& relative) {
-  const fs::path rel(relative);
-  if (relative.empty() || rel.is_absolute()) return err("invalid store path: " + relative);
-  for (const auto& part : rel) {
-    if (part == "..") return err("invalid store path: " + relative);
-  }
-  const fs::path full = (base_ / rel).lexically_normal();
+  if (auto r = check_store_name(relative); !r) return err(r.error());
+  const fs::path full = (base_ / fs::path(relative)).lexically_normal();
   auto it = stores_.find(full);
   if (it != stores_.end()) return it->second;
   auto store = std::make_shared<JsonStore>(full);

@@ -1,15 +1,16 @@
-#include <fstream>
-#include <sstream>
-
 #include "shell/args.hpp"
 #include "shell/components/core_plugins.hpp"
 #include "shell/components/store.hpp"
+#include "shell/files.hpp"
+#include "shell/json_text.hpp"
 #include "shell/log.hpp"
 
 namespace shell {
 namespace {
 
 constexpr unsigned kSaveDelayMs = 500;
+// A handful of windows take a few hundred bytes.
+constexpr size_t kMaxStateBytes = size_t{1} << 20;
 
 Json to_json(const WindowGeometry& g) {
   return Json{{"x", g.position.x},  {"y", g.position.y},        {"width", g.width},
@@ -33,23 +34,35 @@ std::optional<WindowGeometry> from_json(const Json& j) {
   g.position = {static_cast<int32_t>(*x), static_cast<int32_t>(*y)};
   g.width = *w;
   g.height = *h;
-  g.maximized = j.value("maximized", false);
-  g.fullscreen = j.value("fullscreen", false);
+  const auto flag = [&](const char* k) {
+    auto it = j.find(k);
+    return it != j.end() && it->is_boolean() && it->get<bool>();
+  };
+  g.maximized = flag("maximized");
+  g.fullscreen = flag("fullscreen");
   return g;
 }
 
 }  // namespace
 
+std::map<std::string, WindowGeometry> parse_window_states(std::string_view text) {
+  std::map<std::string, WindowGeometry> out;
+  const Json doc = parse_json_bounded(text, kMaxJsonDepth);
+  if (!doc.is_object()) return out;  // a damaged file only loses the remembered places
+  for (const auto& [label, state] : doc.items()) {
+    if (auto g = from_json(state)) out[label] = *g;
+  }
+  return out;
+}
+
 Result<void> WindowStateComponent::init(App& app) {
   file_ = app.paths().roaming_data / filename_;
-  std::ifstream in(file_);
-  if (!in) return {};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const Json doc = Json::parse(ss.str(), nullptr, false);
-  if (!doc.is_object()) return {};  // a damaged file only loses the remembered places
-  for (const auto& [label, state] : doc.items()) {
-    if (auto g = from_json(state)) states_[label] = *g;
+  remove_stale_temporaries(file_);
+  auto text = read_regular_file(file_, kMaxStateBytes);
+  if (!text) {
+    log_err("The window state " + file_.string() + " was not read: " + text.error());
+  } else if (*text) {
+    states_ = parse_window_states(**text);
   }
   return {};
 }
@@ -90,7 +103,7 @@ Result<void> WindowStateComponent::save(App& app) {
   }
   Json doc = Json::object();
   for (const auto& [label, g] : states_) doc[label] = to_json(g);
-  return write_file_atomic(file_, doc.dump(2));
+  return write_file_atomic(file_, json_text(doc, 2));
 }
 
 void WindowStateComponent::on_exit(App& app) { (void)save(app); }

@@ -121,13 +121,16 @@ void serve_file(WebKitURISchemeRequest* request, gpointer data) {
     finish_error(request, G_IO_ERROR_PERMISSION_DENIED, "not allowed");
     return;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO for reading would wait for a writer: open without
+  // waiting, and serve regular files only.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) ::close(fd);
     finish_error(request, G_IO_ERROR_NOT_FOUND, "not a regular file");
     return;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const int64_t size = st.st_size;
   const std::string mime = mime_for_path(path);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app_fixture.hpp"
@@ -75,6 +78,112 @@ TEST(JsonStore, AnUnreadableFileIsMovedAsideNeverOverwritten) {
     ASSERT_TRUE(s.save().ok());
     EXPECT_EQ(read_text(aside), bad);
   }
+}
+
+fs::path set_aside_file(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().starts_with("store.json.corrupt-")) return e.path();
+  }
+  return {};
+}
+
+// What takes the store file's place but cannot be read as a store is moved
+// aside (and never waited on, nor read without end); the store starts empty.
+TEST(JsonStore, OnlyARegularFileOfBoundedDepthIsRead) {
+  const std::string deep =
+      "{\"settings\": " + std::string(50000, '[') + std::string(50000, ']') + "}";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a link to an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "not a regular file"},
+      {"deeply nested JSON", [&](const fs::path& p) { std::ofstream(p) << deep; },
+       "nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::TempDir d;
+    const auto file = d.path() / "store.json";
+    c.make(file);
+    shell::JsonStore s(file);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(s.load().ok());
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(s.data().empty());
+    ASSERT_TRUE(s.recovered().has_value());
+    EXPECT_NE(s.recovered()->find(c.reason), std::string::npos) << *s.recovered();
+    const fs::path aside = set_aside_file(d.path());
+    ASSERT_FALSE(aside.empty());
+    EXPECT_NE(s.recovered()->find(aside.string()), std::string::npos);
+    s.set("settings", Json::object());
+    ASSERT_TRUE(s.save().ok());
+    EXPECT_EQ(Json::parse(read_text(file)), (Json{{"settings", Json::object()}}));
+  }
+}
+
+TEST(JsonStore, AFolderInTheFilesPlaceIsLeftAloneAndNotOverwritten) {
+  fake::TempDir d;
+  const auto file = d.path() / "store.json";
+  fs::create_directories(file / "inside");
+  shell::JsonStore s(file);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(s.load().ok());
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(s.recovered().has_value());
+  EXPECT_NE(s.recovered()->find("left untouched"), std::string::npos) << *s.recovered();
+  EXPECT_FALSE(s.save().ok());
+  EXPECT_TRUE(fs::is_directory(file / "inside"));
+}
+
+TEST(JsonStore, TemporaryFilesOfKilledSavesAreRemovedAtLoad) {
+  fake::TempDir d;
+  const auto file = d.path() / "store.json";
+  std::ofstream(file) << R"({"settings": {}})";
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const auto stale = d.path() / ("store.json.tmp-" + std::to_string(child));
+  std::ofstream(stale) << R"({"settings": {"half": )";
+  shell::JsonStore s(file);
+  ASSERT_TRUE(s.load().ok());
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_EQ(s.get("settings"), Json::object());
+}
+
+// Names come from the page: those the file system cannot hold are refused
+// at once (a NUL once sent the set-aside loop round for ever, a long name
+// threw out of the component).
+TEST(StoreComponent, NamesTheFileSystemCannotHoldAreRefused) {
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::StoreComponent>());
+  fake::AppFixture f(std::move(b));
+  fs::create_directories(f.dir.path() / "roaming");
+  const std::string cases[] = {std::string(300, 'a'),
+                               std::string(300, 'a') + ".json",
+                               "sub/" + std::string(4000, 'b'),
+                               std::string("store.json\0x", 12),
+                               std::string("\0", 1),
+                               ".",
+                               "sub/",
+                               "sub/.",
+                               "..",
+                               "/etc/passwd",
+                               ""};
+  for (const std::string& name : cases) {
+    for (const std::string op : {"load", "get_store"}) {
+      const auto r = f.call("main", "plugin:store|" + op, {{"path", name}}).envelope;
+      ASSERT_EQ(r["ok"], false) << name.size() << " " << r;
+      EXPECT_TRUE(r["error"].get<std::string>().starts_with("invalid store path: ")) << r;
+    }
+  }
+  // The data folder itself is never moved aside.
+  EXPECT_TRUE(fs::is_directory(f.dir.path() / "roaming"));
+  EXPECT_EQ(f.call("main", "plugin:store|load", {{"path", "sub/ok.json"}}).envelope["ok"], true);
 }
 
 TEST(StoreComponent, PageOperationsOverTheBridge) {

@@ -35,6 +35,11 @@ class DialogComponent final : public Component {
   [[nodiscard]] std::vector<std::string> init_scripts() const override;
 };
 
+// The remembered geometry of each window label in the window-state file's
+// text; entries that are not a usable geometry are left out, and a text
+// that is not a JSON object gives none.
+std::map<std::string, WindowGeometry> parse_window_states(std::string_view text);
+
 // Remembers the size, position, maximized and full-screen state of every
 // window across runs, in one JSON file beside the store.
 class WindowStateComponent final : public Component {
