@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "shell/json_text.hpp"
 #include "shell/log.hpp"
 
 namespace shell {
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxMessage = 1 << 20;
+constexpr const char* kSocketName = "instance.sock";
+constexpr int kFallbackTries = 10;
 
 Result<sockaddr_un> socket_address(const fs::path& path) {
   sockaddr_un addr{};
@@ -104,44 +107,75 @@ bool hand_over(const fs::path& socket_path, const SecondLaunch& launch) {
 }  // namespace
 
 std::string encode_second_launch(const SecondLaunch& launch) {
-  return Json{{"args", launch.args}, {"cwd", launch.cwd}}.dump();
+  // Arguments and folders need not be UTF-8: they are handed over lossily.
+  return json_text(Json{{"args", launch.args}, {"cwd", launch.cwd}});
 }
 
 std::optional<SecondLaunch> decode_second_launch(const std::string& line) {
-  const Json j = Json::parse(line, nullptr, false);
-  if (!j.is_object() || !j.contains("args") || !j["args"].is_array() ||
-      !j.value("cwd", Json()).is_string()) {
+  const Json j = parse_json_bounded(line, 2);
+  if (!j.is_object()) return std::nullopt;
+  auto args = j.find("args");
+  auto cwd = j.find("cwd");
+  if (args == j.end() || !args->is_array() || cwd == j.end() || !cwd->is_string()) {
     return std::nullopt;
   }
   SecondLaunch out;
-  for (const auto& a : j["args"]) {
+  for (const auto& a : *args) {
     if (!a.is_string()) return std::nullopt;
     out.args.push_back(a.get<std::string>());
   }
-  out.cwd = j["cwd"].get<std::string>();
+  out.cwd = cwd->get<std::string>();
   return out;
 }
 
+namespace {
+
+// Whether the socket in `dir` fits a socket address.
+bool socket_fits(const fs::path& dir) {
+  return (dir / kSocketName).string().size() < sizeof(sockaddr_un::sun_path);
+}
+
+// A private folder below the temporary folder (or /tmp when that one's
+// path is too long): "<identifier>-<uid>", or the first free of
+// "<identifier>-<uid>-1"... when another user got there first. Every copy
+// of the same user walks the same names and so finds the same folder.
+Result<fs::path> fallback_runtime_dir(const std::string& identifier) {
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  const std::string name = identifier + "-" + std::to_string(::getuid());
+  std::string last = "no usable folder";
+  for (const fs::path& base : {ec ? fs::path("/tmp") : temp, fs::path("/tmp")}) {
+    for (int i = 0; i < kFallbackTries; ++i) {
+      const fs::path dir = base / (i == 0 ? name : name + "-" + std::to_string(i));
+      if (!socket_fits(dir)) break;
+      auto r = ensure_private_dir(dir);
+      if (r) return dir;
+      last = r.error();
+    }
+  }
+  return err(last);
+}
+
+}  // namespace
+
 Result<fs::path> SingleInstanceComponent::runtime_dir(const std::string& identifier) {
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  fs::path base;
   if (xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    base = fs::temp_directory_path() / (identifier + "-" + std::to_string(::getuid()));
-    if (auto r = ensure_private_dir(base); !r) return err(r.error());
-    return base;
+    fs::path dir = fs::path(xdg) / identifier;
+    if (socket_fits(dir)) {
+      if (auto r = ensure_private_dir(dir); !r) return err(r.error());
+      return dir;
+    }
+    log_err("The runtime folder " + dir.string() + " is too long for a socket; using another");
   }
-  fs::path dir = base / identifier;
-  if (auto r = ensure_private_dir(dir); !r) return err(r.error());
-  return dir;
+  return fallback_runtime_dir(identifier);
 }
 
 Result<void> SingleInstanceComponent::init(App& app) {
   auto dir = runtime_dir(app.config().identifier);
   if (!dir) return err(dir.error());
   const fs::path lock_path = *dir / "instance.lock";
-  const fs::path socket_path = *dir / "instance.sock";
+  const fs::path socket_path = *dir / kSocketName;
 
   lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_fd_ < 0) return err("cannot open " + lock_path.string() + ": " + std::strerror(errno));
