@@ -21,6 +21,13 @@ namespace fs = std::filesystem;
 // The path as the system sees it; a path with a NUL in it names nothing.
 bool has_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
+// A FIFO, socket or device: reading one (as the desktop does for some
+// icons) may wait for ever.
+bool is_special_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 bool metadata_readable(const std::string& path) {
   struct stat st {};
   return !has_nul(path) && ::stat(path.c_str(), &st) == 0;
@@ -152,7 +159,7 @@ int64_t unix_seconds_now() {
 
 shell::Result<shell::Json> get_app_icon(const std::string& path, shell::FileIcons& icons) {
   const std::string failed = "Failed to get icon for path: " + path;
-  if (path.empty() || has_nul(path)) return shell::err(failed);
+  if (path.empty() || has_nul(path) || is_special_file(path)) return shell::err(failed);
   auto icon = icons.icon(path, kAppIconSize);
   if (!icon) return shell::err(failed);
   const uint64_t needed = uint64_t{icon->width} * icon->height * 4;

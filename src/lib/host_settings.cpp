@@ -1,5 +1,6 @@
 #include "lib/host_settings.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,14 @@ const shell::Json* member(const std::optional<shell::Json>& settings, const char
   if (!settings || !settings->is_object()) return nullptr;
   auto it = settings->find(key);
   return it == settings->end() ? nullptr : &*it;
+}
+
+// A stored fixed width or height within the range the settings page lets
+// the user type: a stored 1 would give a window too small to use, which
+// the page then stores back. Sizes of zero or less are never applied and
+// stay as they are.
+double fixed_length(double stored, double min, double max) {
+  return stored > 0 ? std::clamp(stored, min, max) : stored;
 }
 
 }  // namespace
@@ -68,8 +77,10 @@ PlacementSettings placement_settings(const std::optional<shell::Json>& s) {
   p.offset_x = to_i32_saturating(setting_number(s, "displayOffsetX", 0));
   p.offset_y = to_i32_saturating(setting_number(s, "displayOffsetY", 0));
   p.window_size = setting_text(s, "windowSize", p.window_size);
-  p.fixed_width = setting_number(s, "fixedWindowWidth", p.fixed_width);
-  p.fixed_height = setting_number(s, "fixedWindowHeight", p.fixed_height);
+  p.fixed_width = fixed_length(setting_number(s, "fixedWindowWidth", p.fixed_width), kMinFixedWidth,
+                               kMaxFixedWidth);
+  p.fixed_height = fixed_length(setting_number(s, "fixedWindowHeight", p.fixed_height),
+                                kMinFixedHeight, kMaxFixedHeight);
   p.always_on_top = setting_is_true(s, "alwaysOnTop");
   return p;
 }

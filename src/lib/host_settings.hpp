@@ -35,7 +35,14 @@ double setting_number(const std::optional<shell::Json>& settings, const char* ke
 // Truncates toward zero and saturates at the 32-bit limits (NaN gives 0).
 int32_t to_i32_saturating(double v);
 
-// The keys that place the main window.
+// The range of the fixed window size, as the settings page offers it.
+inline constexpr double kMinFixedWidth = 300;
+inline constexpr double kMaxFixedWidth = 4000;
+inline constexpr double kMinFixedHeight = 200;
+inline constexpr double kMaxFixedHeight = 3000;
+
+// The keys that place the main window; the fixed size is clamped to its
+// range.
 struct PlacementSettings {
   std::string display_target = "mouse";
   std::string display_position = "previous";

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "shell/json_text.hpp"
+
 namespace lmx {
 
 namespace fs = std::filesystem;
@@ -117,7 +119,9 @@ std::optional<int32_t> parse_stat_parent(std::string_view stat) {
   return v;
 }
 
-std::optional<std::string> process_executable_name(const ProcFs& fs, int32_t pid) {
+namespace {
+
+std::optional<std::string> raw_executable_name(const ProcFs& fs, int32_t pid) {
   if (auto exe = fs.link(pid, "exe")) {
     std::string path = *exe;
     constexpr std::string_view kDeleted = " (deleted)";
@@ -136,6 +140,15 @@ std::optional<std::string> process_executable_name(const ProcFs& fs, int32_t pid
   }
   if (comm.empty()) return std::nullopt;
   return comm;
+}
+
+}  // namespace
+
+std::optional<std::string> process_executable_name(const ProcFs& fs, int32_t pid) {
+  // File names need not be UTF-8; the name goes to the page as text.
+  auto name = raw_executable_name(fs, pid);
+  if (!name) return std::nullopt;
+  return shell::lossy_utf8(*name);
 }
 
 std::optional<std::string> own_executable_name(const ProcFs& fs) {

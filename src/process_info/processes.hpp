@@ -39,8 +39,8 @@ class ProcFs {
 
 // The executable's file name of a process (for example "gedit"): the base
 // name of its executable, else of its first argument when the kernel's
-// short name agrees with it, else the kernel's short name. None when the
-// process cannot be read.
+// short name agrees with it, else the kernel's short name, as UTF-8 (bytes
+// that are not become U+FFFD). None when the process cannot be read.
 std::optional<std::string> process_executable_name(const ProcFs& fs, int32_t pid);
 
 // The executable's file name of the current process.

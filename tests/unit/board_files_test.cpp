@@ -174,6 +174,19 @@ TEST(GetAppIcon, FailuresGiveTheirTexts) {
   }
 }
 
+// The desktop reads some files to find their icon: a FIFO would hold the
+// main loop for ever, so special files get no icon.
+TEST(GetAppIcon, AFifoIsNeverHandedToTheDesktop) {
+  fake::AppFixture f(program_builder());
+  fake::TempDir d;
+  const auto fifo = (d.path() / "pipe.desktop").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  f.platform->icons_fake.icons[fifo] = {1, 1, {1, 2, 3, 4}};
+  EXPECT_EQ(f.call("main", "get_app_icon", {{"path", fifo}}).envelope,
+            fail("Failed to get icon for path: " + fifo));
+  EXPECT_TRUE(f.platform->icons_fake.requests.empty());
+}
+
 TEST(Base64, EncodesTheStandardVectors) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},

@@ -142,12 +142,15 @@ TEST(ProcessNames, TheExecutableNameIsFoundThroughLinkArgumentsOrShortName) {
   proc(3, "WebKitWebProces", std::string("/usr/lib/webkit/WebKitWebProcess") + '\0' + "7" + '\0');
   proc(4, "bash", std::string("-bash") + '\0');
   proc(5, "kworker/0:1", "");
+  fs::create_directories(root / "7");
+  fs::create_symlink("/opt/caf\xe9/t\xffol", root / "7" / "exe");  // Latin-1 file name
   const auto fsys = p.fs();
   EXPECT_EQ(lmx::process_executable_name(fsys, 2), "firefox-esr");
   EXPECT_EQ(lmx::process_executable_name(fsys, 3), "WebKitWebProcess");
   EXPECT_EQ(lmx::process_executable_name(fsys, 4), "bash");
   EXPECT_EQ(lmx::process_executable_name(fsys, 5), "kworker/0:1");
   EXPECT_EQ(lmx::process_executable_name(fsys, 6), std::nullopt);
+  EXPECT_EQ(lmx::process_executable_name(fsys, 7), "t\uFFFDol");
   EXPECT_EQ(lmx::parse_stat_parent("7 (a) b) c) S 42 7 7"), 42);
   EXPECT_EQ(lmx::parse_stat_parent("7 (a"), std::nullopt);
 }

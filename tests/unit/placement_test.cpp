@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "app_fixture.hpp"
 #include "lib/host_settings.hpp"
@@ -167,6 +168,20 @@ TEST(Placement, SettingsAreReadKeyByKeyWithThePageDefaults) {
             kI32Max);
   EXPECT_TRUE(lmx::placement_settings(Json{{"alwaysOnTop", true}}).always_on_top);
   EXPECT_EQ(lmx::to_i32_saturating(std::nan("")), 0);
+}
+
+// A stored 1 x 1 gave a window too small to use, which the page then
+// stored back at every start.
+TEST(Placement, AStoredFixedSizeIsClampedToTheRangeTheSettingsPageOffers) {
+  const std::tuple<double, double, double, double> cases[] = {
+      {1, 1, 300, 200},       {299.5, 199, 300, 200}, {640, 480, 640, 480},
+      {1e9, 1e9, 4000, 3000}, {0, -5, 0, -5},
+  };
+  for (const auto& [w, h, want_w, want_h] : cases) {
+    const auto s = lmx::placement_settings(Json{{"fixedWindowWidth", w}, {"fixedWindowHeight", h}});
+    EXPECT_EQ(s.fixed_width, want_w) << w;
+    EXPECT_EQ(s.fixed_height, want_h) << h;
+  }
 }
 
 TEST(Placement, OnlyAFiniteFixedSizeAboveZeroIsApplied) {

@@ -21,14 +21,14 @@ const Monitor kA{"A", {{0, 0}, {1920, 1080}}, 1.0};
 const Monitor kB{"B", {{1920, 0}, {1280, 1024}}, 1.0};
 
 // This program is process 100 ("lmx"); 200 is "gedit", 300 another "lmx",
-// 500 "LMX"; 400 cannot be read.
+// 500 "LMX", 600 a name that is not UTF-8; 400 cannot be read.
 lmx::ProcessIdentity identity(bool own_name_known = true) {
   lmx::ProcessIdentity id;
   id.own_pid = 100;
   if (own_name_known) id.own_name = "lmx";
   id.name_of = [](int32_t pid) -> std::optional<std::string> {
     static const std::map<int32_t, std::string> names{
-        {100, "lmx"}, {200, "gedit"}, {300, "lmx"}, {500, "LMX"}};
+        {100, "lmx"}, {200, "gedit"}, {300, "lmx"}, {500, "LMX"}, {600, "ge\xff\xfe"}};
     auto it = names.find(pid);
     if (it == names.end()) return std::nullopt;
     return it->second;
@@ -69,6 +69,11 @@ std::vector<Row> rows() {
   auto add = [&r](Row row) { r.push_back(std::move(row)); };
   // Hidden or minimized: a press shows, telling the page who was in front.
   add({.name = "hidden, press", .visible = false, .expected = shown({kGedit}), .flag_after = true});
+  add({.name = "hidden, press, name not UTF-8",
+       .visible = false,
+       .foreground = 600,
+       .expected = shown({"event shortcut-activated \"ge\uFFFD\uFFFD\""}),
+       .flag_after = true});
   add({.name = "hidden, press, already flagged",
        .visible = false,
        .flag_before = true,
