@@ -1,3 +1,4 @@
+import fc from "fast-check";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { createFakeStore, type FakeStore } from "./fakeStore";
 import {
@@ -5,7 +6,9 @@ import {
   defaultSettings,
   getAppVersion,
   loadSettings,
+  sanitizeSettings,
   saveSettings,
+  type SettingsRecord,
 } from "./settings";
 import { injectAppStore, StoreError } from "./store";
 
@@ -134,6 +137,114 @@ describe("loadSettings", () => {
     useStore();
     store.failOn("save", "The store file /x/store.json is unreadable and was kept");
     await expect(loadSettings()).rejects.toMatchObject({ operation: "save" });
+  });
+});
+
+describe("sanitizeSettings", () => {
+  // A wrong-typed globalShortcut or shortcut entry once turned the settings
+  // page black at every start.
+  it("counts a field of the wrong type as absent and keeps the rest", () => {
+    const read = sanitizeSettings({
+      globalShortcut: 5,
+      inAppShortcuts: { undo: "Alt+KeyZ", redo: 7, close: null },
+      alwaysOnTop: "yes",
+      language: "de",
+      displayOffsetX: "10",
+      lastCheckedVersion: ["1.0.0"],
+      futureField: { nested: true },
+    });
+    expect(read?.record).toEqual({
+      ...defaultSettings,
+      inAppShortcuts: { undo: "Alt+KeyZ" },
+      language: "de",
+      futureField: { nested: true },
+    });
+    expect(read?.ignored.sort()).toEqual(
+      [
+        "alwaysOnTop",
+        "displayOffsetX",
+        "globalShortcut",
+        "inAppShortcuts.close",
+        "inAppShortcuts.redo",
+        "lastCheckedVersion",
+      ].sort(),
+    );
+  });
+
+  it.each<[keyof SettingsRecord, number, number]>([
+    ["activeMemoryTrimIntervalMinutes", 0.0001, 1],
+    ["activeMemoryTrimIntervalMinutes", 500, 60],
+    ["activeMemoryTrimIntervalMinutes", 0, 0],
+    ["activeMemoryTrimIntervalMinutes", -3, 0],
+    ["memoryTrimDelaySeconds", -10, 0],
+    ["memoryTrimDelaySeconds", 1e9, 120],
+    ["fixedWindowWidth", 1, 300],
+    ["fixedWindowWidth", 99999, 4000],
+    ["fixedWindowWidth", 640.4, 640],
+    ["fixedWindowWidth", 0, 540],
+    ["fixedWindowHeight", 1, 200],
+    ["fixedWindowHeight", -1, 960],
+    ["fixedWindowHeight", 5000, 3000],
+    ["transparencyLevel", 0, 0.1],
+    ["transparencyLevel", 7, 1],
+    ["transparencyLevel", 0.42, 0.42],
+    ["maxGuideSlots", -5, 0],
+    ["maxGuideSlots", 50000, 50000],
+    ["displayOffsetX", -20, -20],
+    ["displayOffsetY", Infinity, 0],
+  ])("keeps %s within the settings page's range: %d gives %d", (key, stored, expected) => {
+    expect(sanitizeSettings({ [key]: stored })?.record[key]).toBe(expected);
+  });
+
+  it("keeps a stored __proto__ member as data", () => {
+    const read = sanitizeSettings(
+      JSON.parse('{"__proto__": {"alwaysOnTop": true}, "language": "fr"}'),
+    );
+    expect(read?.record.alwaysOnTop).toBe(false);
+    expect(read?.record.language).toBe("fr");
+    expect(Object.getPrototypeOf(read?.record)).toBe(Object.prototype);
+  });
+
+  it("gives, for any JSON value, null or a record whose known fields have their types and ranges", () => {
+    const keys = Object.keys(defaultSettings);
+    const stored = fc.oneof(
+      fc.jsonValue(),
+      fc.dictionary(fc.constantFrom(...keys, "inAppShortcuts"), fc.jsonValue()),
+      fc.record({
+        inAppShortcuts: fc.dictionary(
+          fc.constantFrom(...Object.keys(defaultInAppShortcuts)),
+          fc.jsonValue(),
+        ),
+      }),
+    );
+    fc.assert(
+      fc.property(stored, (value) => {
+        const read = sanitizeSettings(value);
+        if (read === null) {
+          expect(typeof value !== "object" || value === null || Array.isArray(value)).toBe(true);
+          return;
+        }
+        const record = read.record as unknown as Record<string, unknown>;
+        for (const key of keys) {
+          const fallback = (defaultSettings as unknown as Record<string, unknown>)[key];
+          expect(typeof record[key]).toBe(typeof fallback);
+        }
+        for (const shortcut of Object.values(read.record.inAppShortcuts)) {
+          expect(typeof shortcut).toBe("string");
+        }
+        const r = read.record;
+        expect(r.transparencyLevel).toBeGreaterThanOrEqual(0.1);
+        expect(r.transparencyLevel).toBeLessThanOrEqual(1);
+        expect(r.fixedWindowWidth).toBeGreaterThanOrEqual(300);
+        expect(r.fixedWindowHeight).toBeLessThanOrEqual(3000);
+        expect(
+          r.activeMemoryTrimIntervalMinutes === 0 || r.activeMemoryTrimIntervalMinutes >= 1,
+        ).toBe(true);
+        expect(r.memoryTrimDelaySeconds).toBeLessThanOrEqual(120);
+        expect(Number.isFinite(r.displayOffsetX) && Number.isFinite(r.maxGuideSlots)).toBe(true);
+      }),
+      { numRuns: 300 },
+    );
   });
 });
 

@@ -137,20 +137,127 @@ export function isPlainObject(value: unknown): value is Record<string, unknown> 
   return proto === Object.prototype || proto === null;
 }
 
+/** The range the settings page offers for a stored number, and whether it is whole. */
+interface NumberRange {
+  min: number;
+  max: number;
+  whole: boolean;
+}
+
+/**
+ * Ranges of the numeric fields, as the settings page offers them. Values
+ * outside are clamped: a tiny trim interval would pin the processor, a
+ * tiny window size give an unusable window.
+ */
+const numberRanges: Partial<Record<keyof SettingsRecord, NumberRange>> = {
+  transparencyLevel: { min: 0.1, max: 1, whole: false },
+  fixedWindowWidth: { min: 300, max: 4000, whole: true },
+  fixedWindowHeight: { min: 200, max: 3000, whole: true },
+  memoryTrimDelaySeconds: { min: 0, max: 120, whole: true },
+  activeMemoryTrimIntervalMinutes: { min: 1, max: 60, whole: true },
+  maxGuideSlots: { min: 0, max: Number.MAX_SAFE_INTEGER, whole: true },
+};
+
+/**
+ * A stored number as the record holds it, or undefined when it counts as
+ * absent. A fixed window size of 0 or less means "not set", and an active
+ * trim interval of 0 or less means "no interval"; both stay as they are.
+ */
+function storedNumber(key: keyof SettingsRecord, value: number): number | undefined {
+  if (!Number.isFinite(value)) return undefined;
+  const range = numberRanges[key];
+  if (!range) return value;
+  if ((key === "fixedWindowWidth" || key === "fixedWindowHeight") && value <= 0) return undefined;
+  if (key === "activeMemoryTrimIntervalMinutes" && value <= 0) return 0;
+  const clamped = Math.min(range.max, Math.max(range.min, value));
+  return range.whole ? Math.round(clamped) : clamped;
+}
+
+/** The shortcut ids of a stored `inAppShortcuts` that hold a text; others count as absent. */
+function storedShortcuts(value: Record<string, unknown>): {
+  shortcuts: Partial<InAppShortcuts>;
+  dropped: string[];
+} {
+  const shortcuts: Record<string, string> = {};
+  const dropped: string[] = [];
+  for (const [id, shortcut] of Object.entries(value)) {
+    if (typeof shortcut === "string") {
+      Object.defineProperty(shortcuts, id, {
+        value: shortcut,
+        enumerable: true,
+        writable: true,
+        configurable: true,
+      });
+    } else {
+      dropped.push(`inAppShortcuts.${id}`);
+    }
+  }
+  return { shortcuts: shortcuts as Partial<InAppShortcuts>, dropped };
+}
+
+/** What a stored settings value gave: the record, and the fields that counted as absent. */
+export interface SanitizedSettings {
+  record: SettingsRecord;
+  /** Fields (and "inAppShortcuts.<id>") whose stored value had the wrong type. */
+  ignored: string[];
+}
+
+/**
+ * Reads a stored settings value field by field. Each known field must have
+ * the type of its default: one of another type counts as absent (its default
+ * is used) and is named in `ignored`; numbers are clamped to the ranges the
+ * settings page offers. A stored `inAppShortcuts` object replaces the default
+ * whole, keeping only its text entries (ids missing from it stay missing).
+ * Fields the defaults do not know are kept as they are. Null when nothing
+ * usable is stored (absent, null, or anything but an object).
+ *
+ * Pure; used at load and by anything else that takes a record from outside.
+ */
+export function sanitizeSettings(stored: unknown): SanitizedSettings | null {
+  if (!isPlainObject(stored)) return null;
+  const record: Record<string, unknown> = { ...createDefaultSettings() };
+  const defaults = defaultSettings as unknown as Record<string, unknown>;
+  const ignored: string[] = [];
+  for (const [key, value] of Object.entries(stored)) {
+    if (!Object.prototype.hasOwnProperty.call(defaults, key)) {
+      // Unknown fields stay (JSON may carry a "__proto__" member: define it).
+      Object.defineProperty(record, key, {
+        value,
+        enumerable: true,
+        writable: true,
+        configurable: true,
+      });
+      continue;
+    }
+    const fallback = defaults[key];
+    if (key === "inAppShortcuts") {
+      if (isPlainObject(value)) {
+        const read = storedShortcuts(value);
+        record.inAppShortcuts = read.shortcuts;
+        ignored.push(...read.dropped);
+      } else {
+        ignored.push(key);
+      }
+    } else if (typeof value !== typeof fallback) {
+      ignored.push(key);
+    } else if (typeof value === "number") {
+      const n = storedNumber(key as keyof SettingsRecord, value);
+      if (n === undefined) ignored.push(key);
+      else record[key] = n;
+    } else {
+      record[key] = value;
+    }
+  }
+  return { record: record as unknown as SettingsRecord, ignored };
+}
+
 /**
  * The record that a stored "settings" value stands for, or null when nothing
  * usable is stored (absent, null, false, 0, "", or anything but an object).
- * Stored fields overwrite the defaults one level deep; fields the defaults do
- * not know are kept. A stored `inAppShortcuts` object replaces the default one
- * whole; one that is not an object counts as absent.
+ * See `sanitizeSettings`.
  */
 export function mergeStoredSettings(stored: unknown): SettingsRecord | null {
-  if (!isPlainObject(stored)) return null;
-  const merged = { ...createDefaultSettings(), ...stored } as SettingsRecord;
-  if (!isPlainObject(stored.inAppShortcuts)) {
-    merged.inAppShortcuts = { ...defaultInAppShortcuts };
-  }
-  return merged;
+  return sanitizeSettings(stored)?.record ?? null;
 }
 
 /**
@@ -160,8 +267,13 @@ export function mergeStoredSettings(stored: unknown): SettingsRecord | null {
  */
 export async function loadSettings(): Promise<SettingsRecord> {
   const stored = await appStore.get(SETTINGS_KEY);
-  const merged = mergeStoredSettings(stored);
-  if (merged) return merged;
+  const read = sanitizeSettings(stored);
+  if (read) {
+    if (read.ignored.length > 0) {
+      console.warn("Settings of the wrong type were replaced by their defaults:", read.ignored);
+    }
+    return read.record;
+  }
   const defaults = createDefaultSettings();
   await appStore.set(SETTINGS_KEY, defaults);
   await appStore.save();
