@@ -15,7 +15,7 @@ import {
   userProfiles,
 } from "../data/profiles";
 import { loadSettings, type SettingsRecord } from "../data/settings";
-import { appStore } from "../data/store";
+import { appStore, STORE_FILE } from "../data/store";
 
 export interface StartupState {
   board: BoardState;
@@ -41,14 +41,27 @@ export async function getSampleImagePath(quiet = false): Promise<string> {
   }
 }
 
+/** What the user is told when board data could not be read and was kept aside. */
+export function keptAsideNotice(key: string): string {
+  return (
+    `Some of the board data in ${STORE_FILE} could not be read. What could be read is shown; ` +
+    `the data as it was stored is kept in ${STORE_FILE} under "${key}".`
+  );
+}
+
 export async function runStartup(): Promise<StartupState> {
   const data = await loadProfileData();
   const settings = await loadSettings();
 
-  // The host may have found "store.json" unreadable and started afresh; the
-  // user must hear that their data was moved aside.
-  const notice = await appStore.recoveredNotice().catch(() => null);
-  if (notice) {
+  // The host may have found "store.json" unreadable and started afresh, or
+  // the board data may not have been readable: the user must hear that
+  // their data was kept aside.
+  const notices = [
+    await appStore.recoveredNotice().catch(() => null),
+    data.keptAsideAs ? keptAsideNotice(data.keptAsideAs) : null,
+  ];
+  for (const notice of notices) {
+    if (!notice) continue;
     message(notice, { title: "Lumarix", kind: "warning" }).catch((error: unknown) =>
       console.error("Failed to show the store notice:", error),
     );

@@ -1,9 +1,11 @@
-import { afterEach, describe, expect, it } from "vitest";
+import fc from "fast-check";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { createFakeStore, type FakeStore } from "./fakeStore";
 import {
   createItemId,
   deduplicateItemIds,
   loadProfileData,
+  readProfileData,
   saveProfileData,
   type Item,
   type ProfileData,
@@ -274,6 +276,212 @@ describe("loadProfileData", () => {
     });
     const loaded = await loadProfileData();
     expect(loaded.profiles).toEqual([{ id: "profile_1", name: "P", tabs: [], items: [] }]);
+  });
+});
+
+describe("readProfileData", () => {
+  it.each([
+    ["a list", [userA]],
+    ["a text", "profiles"],
+    ["a number", 5],
+    ["profiles as an object", { profiles: { profile_1: userA } }],
+    ["profiles as a text", { profiles: "profile_1" }],
+  ])("finds %s unreadable", (_, stored) => {
+    expect(readProfileData(stored).kind).toBe("unreadable");
+  });
+
+  it.each([undefined, null, {}, { profiles: [] }, { profiles: null, commonItems: [] }])(
+    "finds %j absent",
+    (stored) => expect(readProfileData(stored)).toEqual({ kind: "absent" }),
+  );
+
+  // A null entry, an object as a name or a number as an id once gave a black
+  // window at every start.
+  it("skips entries that cannot be read one by one and names them", () => {
+    const stored = {
+      profiles: [
+        null,
+        { id: 7, name: "number id", tabs: [], items: [] },
+        {
+          id: "profile_1",
+          name: { text: "object name" },
+          tabs: [null, tab("tab_1"), { id: 3, name: "x" }, { ...tab("tab_2"), gridConfig: "big" }],
+          items: [
+            null,
+            item("ok", "tab_1"),
+            { ...item("bad", "tab_1"), id: 12 },
+            {
+              ...item("odd", "tab_1"),
+              title: ["t"],
+              x: "1",
+              iconSize: {},
+              closeAfterAction: "yes",
+            },
+          ],
+        },
+      ],
+      activeProfileId: 5,
+      commonTabs: [general, "general"],
+      commonItems: { a: item("a", "general") },
+      isIdSanitized: true,
+    };
+    const read = readProfileData(stored);
+    expect(read.kind).toBe("read");
+    if (read.kind !== "read") return;
+    expect(read.data).toEqual({
+      profiles: [
+        {
+          id: "profile_1",
+          name: "",
+          tabs: [tab("tab_1"), tab("tab_2")],
+          items: [item("ok", "tab_1"), item("odd", "tab_1", { title: "", x: 0 })],
+        },
+      ],
+      activeProfileId: "profile_1",
+      commonTabs: [general],
+      commonItems: [],
+      isIdSanitized: true,
+    });
+    expect(read.write).toBe(true);
+    expect(read.problems).toEqual([
+      "profiles[0]: not an object",
+      'profiles[1]: no text "id"',
+      "profiles[2].name: wrong type",
+      "profiles[2].tabs[0]: not an object",
+      'profiles[2].tabs[2]: no text "id"',
+      "profiles[2].tabs[3].gridConfig: wrong type",
+      "profiles[2].items[0]: not an object",
+      'profiles[2].items[2]: no text "id"',
+      "profiles[2].items[3].iconSize: wrong type",
+      "profiles[2].items[3].closeAfterAction: wrong type",
+      "profiles[2].items[3].title: wrong type",
+      "profiles[2].items[3].x: wrong type",
+      "commonTabs[1]: not an object",
+      "commonItems: not a list",
+    ]);
+  });
+
+  it("gives, for any JSON value, absent, unreadable or data made only of readable entries", () => {
+    const anyEntry = fc.oneof(
+      fc.jsonValue(),
+      fc.record(
+        { id: fc.jsonValue(), tabId: fc.jsonValue(), type: fc.jsonValue(), title: fc.jsonValue() },
+        { requiredKeys: [] },
+      ),
+      fc.constant(item("i", "general")),
+    );
+    const anyProfile = fc.oneof(
+      fc.jsonValue(),
+      fc.record(
+        {
+          id: fc.oneof(fc.string(), fc.jsonValue()),
+          name: fc.jsonValue(),
+          tabs: fc.oneof(fc.array(anyEntry), fc.jsonValue()),
+          items: fc.oneof(fc.array(anyEntry), fc.jsonValue()),
+        },
+        { requiredKeys: [] },
+      ),
+    );
+    const stored = fc.oneof(
+      fc.jsonValue(),
+      fc.record(
+        {
+          profiles: fc.oneof(fc.array(anyProfile), fc.jsonValue()),
+          activeProfileId: fc.jsonValue(),
+          commonTabs: fc.oneof(fc.array(anyEntry), fc.jsonValue()),
+          commonItems: fc.oneof(fc.array(anyEntry), fc.jsonValue()),
+          isIdSanitized: fc.boolean(),
+        },
+        { requiredKeys: [] },
+      ),
+    );
+    fc.assert(
+      fc.property(stored, (value) => {
+        const read = readProfileData(value);
+        if (read.kind !== "read") return;
+        const { data } = read;
+        expect(data.profiles.length).toBeGreaterThan(0);
+        expect(data.profiles.some((p) => p.id === data.activeProfileId)).toBe(true);
+        const tabs = [...data.commonTabs, ...data.profiles.flatMap((p) => p.tabs)];
+        const items = [...data.commonItems, ...data.profiles.flatMap((p) => p.items)];
+        for (const p of data.profiles)
+          expect([typeof p.id, typeof p.name]).toEqual(["string", "string"]);
+        for (const t of tabs) expect([typeof t.id, typeof t.name]).toEqual(["string", "string"]);
+        for (const i of items) {
+          expect([i.id, i.tabId, i.type, i.title].map((v) => typeof v)).toEqual(
+            Array(4).fill("string"),
+          );
+          for (const n of [i.x, i.y, i.w, i.h]) expect(Number.isFinite(n)).toBe(true);
+        }
+        expect(new Set(items.map((i) => i.id)).size === items.length || data.isIdSanitized).toBe(
+          true,
+        );
+      }),
+      { numRuns: 300 },
+    );
+  });
+});
+
+describe("loadProfileData with data that cannot be read", () => {
+  it("keeps data of the wrong shape aside, says where, and starts with usable data", async () => {
+    const stored = { profiles: { profile_1: userA }, commonItems: [item("a", "general")] };
+    const store = useStore({ profile_data: stored });
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const loaded = await loadProfileData();
+    expect(loaded.keptAsideAs).toMatch(/^profile_data\.unreadable-\d+$/);
+    expect(store.data.get(loaded.keptAsideAs as string)).toEqual(stored);
+    expect(loaded.isFirstLaunch).toBeUndefined();
+    expect(loaded.profiles).toEqual([profile1()]);
+    expect(store.data.get("profile_data")).toEqual(firstLaunch);
+    expect(store.writes.at(-1)).toEqual({ op: "save" });
+  });
+
+  it("keeps the stored data aside when entries had to be skipped, and writes what was read", async () => {
+    const stored = {
+      profiles: [{ ...userA, items: [null, item("a", "tab_1")] }],
+      activeProfileId: "profile_1",
+      isIdSanitized: true,
+    };
+    const store = useStore({ profile_data: stored });
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const loaded = await loadProfileData();
+    expect(store.data.get(loaded.keptAsideAs as string)).toEqual(stored);
+    expect(loaded.profiles[0].items).toEqual([item("a", "tab_1")]);
+    expect(store.data.get("profile_data")).toEqual({
+      profiles: [{ ...userA, items: [item("a", "tab_1")] }],
+      activeProfileId: "profile_1",
+      commonTabs: [...defaultCommonTabs],
+      commonItems: [],
+      isIdSanitized: true,
+    });
+    // Read again, the data is whole: nothing more is kept aside.
+    store.writes.length = 0;
+    expect((await loadProfileData()).keptAsideAs).toBeUndefined();
+    expect(store.writes).toEqual([]);
+  });
+
+  it("for any stored value, loads without failing and loses nothing silently", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    await fc.assert(
+      fc.asyncProperty(fc.jsonValue(), async (generated) => {
+        // As the store gives it back (JSON has no -0).
+        const value: unknown = JSON.parse(JSON.stringify(generated));
+        const store = useStore({ profile_data: value });
+        const loaded = await loadProfileData();
+        expect(loaded.profiles.length).toBeGreaterThan(0);
+        const replaced = JSON.stringify(store.data.get("profile_data")) !== JSON.stringify(value);
+        const read = readProfileData(value);
+        if (loaded.keptAsideAs !== undefined) {
+          expect(store.data.get(loaded.keptAsideAs)).toEqual(value);
+        } else if (replaced) {
+          // Replaced without a copy only when nothing was there to lose.
+          expect(
+            read.kind === "absent" || (read.kind === "read" && read.problems.length === 0),
+          ).toBe(true);
+        }
+      }),
+      { numRuns: 200 },
+    );
   });
 });
 

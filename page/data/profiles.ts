@@ -104,12 +104,21 @@ export interface ProfileData {
   isIdSanitized?: boolean;
   /** Only in a load result that has just written the first-launch data. */
   isFirstLaunch?: boolean;
+  /**
+   * Only in a load result: the store key under which stored data that could
+   * not be read (in part or at all) was kept.
+   */
+  keptAsideAs?: string;
 }
 
 /** What callers hand to `saveProfileData`: the four board fields at least. */
-export type ProfileDataToSave = Omit<ProfileData, "isIdSanitized" | "isFirstLaunch"> & {
+export type ProfileDataToSave = Omit<
+  ProfileData,
+  "isIdSanitized" | "isFirstLaunch" | "keptAsideAs"
+> & {
   isIdSanitized?: boolean;
   isFirstLaunch?: boolean;
+  keptAsideAs?: string;
 };
 
 export function isSystemProfile(profile: Pick<Profile, "id"> & { isSystem?: unknown }): boolean {
@@ -240,12 +249,251 @@ export function deduplicateItemIds(
 const listOr = <T>(value: unknown, fallback: () => T[]): T[] =>
   Array.isArray(value) ? (value as T[]) : fallback();
 
-/** A stored profile as the page uses it: lists always present. */
-function loadedProfile(stored: Record<string, unknown>): Profile {
+// ---- Reading stored records -------------------------------------------------
+
+type FieldKind = "string" | "boolean" | "number" | "size" | "object";
+
+/** Optional fields of an item, a tab and a profile, with the type each must have. */
+const itemFields: Readonly<Record<string, FieldKind>> = {
+  titleFontSize: "size",
+  titleWrap: "string",
+  closeAfterAction: "boolean",
+  targetPath: "string",
+  clickAction: "string",
+  textContent: "string",
+  textAction: "string",
+  fontSize: "number",
+  colorValue: "string",
+  colorFormat: "string",
+  actionType: "string",
+  targetProfileId: "string",
+  targetTabId: "string",
+  imageFit: "string",
+  preloadImage: "boolean",
+  isPastedAsset: "boolean",
+  iconType: "string",
+  iconPreset: "string",
+  customIconPath: "string",
+  grayscaleIcon: "boolean",
+  iconPosition: "string",
+  iconSize: "size",
+};
+const tabFields: Readonly<Record<string, FieldKind>> = {
+  icon: "string",
+  iconType: "string",
+  customIconPath: "string",
+  grayscaleIcon: "boolean",
+  noHeader: "boolean",
+  associatedProcess: "string",
+  gridConfig: "object",
+};
+const profileFields: Readonly<Record<string, FieldKind>> = {
+  hidden: "boolean",
+  isSystem: "boolean",
+};
+
+const isFiniteNumber = (value: unknown): value is number =>
+  typeof value === "number" && Number.isFinite(value);
+
+function hasKind(value: unknown, kind: FieldKind): boolean {
+  switch (kind) {
+    case "number":
+      return isFiniteNumber(value);
+    case "size":
+      return typeof value === "string" || isFiniteNumber(value);
+    case "object":
+      return isPlainObject(value);
+    default:
+      return typeof value === kind;
+  }
+}
+
+/** Sets a member even when its name is "__proto__" (JSON may carry one). */
+function define(target: Record<string, unknown>, key: string, value: unknown): void {
+  Object.defineProperty(target, key, {
+    value,
+    enumerable: true,
+    writable: true,
+    configurable: true,
+  });
+}
+
+/**
+ * Where a record is read: the path of the entry ("profiles[0].items[3]")
+ * and the list of what could not be read, which the readers add to.
+ */
+export interface ReadContext {
+  path: string;
+  problems: string[];
+}
+
+/**
+ * A copy of `stored` with the `required` texts checked (a missing or
+ * wrong-typed one makes the entry unreadable: null), the `texts` read as
+ * texts ("" when wrong or missing), and optional `fields` of the wrong type
+ * left out. Null members count as absent. Every loss is noted in `ctx`.
+ */
+function readRecord(
+  stored: unknown,
+  required: readonly string[],
+  texts: readonly string[],
+  fields: Readonly<Record<string, FieldKind>>,
+  ctx: ReadContext,
+): Record<string, unknown> | null {
+  if (!isPlainObject(stored)) {
+    ctx.problems.push(`${ctx.path}: not an object`);
+    return null;
+  }
+  for (const key of required) {
+    if (typeof stored[key] !== "string") {
+      ctx.problems.push(`${ctx.path}: no text "${key}"`);
+      return null;
+    }
+  }
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(stored)) {
+    if (value === null) continue;
+    const kind = fields[key];
+    if (kind !== undefined && !hasKind(value, kind)) {
+      ctx.problems.push(`${ctx.path}.${key}: wrong type`);
+      continue;
+    }
+    define(out, key, value);
+  }
+  for (const key of texts) {
+    if (out[key] === undefined) {
+      out[key] = "";
+    } else if (typeof out[key] !== "string") {
+      ctx.problems.push(`${ctx.path}.${key}: wrong type`);
+      out[key] = "";
+    }
+  }
+  return out;
+}
+
+/** Reads the entries of a stored list one by one, skipping unreadable ones. */
+function readList<T>(
+  stored: unknown,
+  readEntry: (entry: unknown, ctx: ReadContext) => T | null,
+  ctx: ReadContext,
+): T[] {
+  if (stored === undefined || stored === null) return [];
+  if (!Array.isArray(stored)) {
+    ctx.problems.push(`${ctx.path}: not a list`);
+    return [];
+  }
+  const out: T[] = [];
+  stored.forEach((entry: unknown, index) => {
+    const read = readEntry(entry, { path: `${ctx.path}[${index}]`, problems: ctx.problems });
+    if (read !== null) out.push(read);
+  });
+  return out;
+}
+
+/**
+ * A stored item as the page can use it, or null when it cannot be read (not
+ * an object, or `id`, `tabId` or `type` not a text). A title that is not a
+ * text reads as ""; cells that are not numbers as 0 (sizes as 1); optional
+ * fields of the wrong type are left out. Every loss is noted in `ctx`.
+ */
+export function readItem(stored: unknown, ctx: ReadContext): Item | null {
+  const item = readRecord(stored, ["id", "tabId", "type"], ["title"], itemFields, ctx);
+  if (!item) return null;
+  const cells = [
+    ["x", 0],
+    ["y", 0],
+    ["w", 1],
+    ["h", 1],
+  ] as const;
+  for (const [key, fallback] of cells) {
+    if (!isFiniteNumber(item[key])) {
+      if (item[key] !== undefined) ctx.problems.push(`${ctx.path}.${key}: wrong type`);
+      item[key] = fallback;
+    }
+  }
+  return item as unknown as Item;
+}
+
+/** A stored tab, or null without a text `id`; see `readItem`. */
+export function readTab(stored: unknown, ctx: ReadContext): Tab | null {
+  return readRecord(stored, ["id"], ["name"], tabFields, ctx) as unknown as Tab | null;
+}
+
+/** A stored profile with its tabs and items read one by one, or null without a text `id`. */
+export function readProfile(stored: unknown, ctx: ReadContext): Profile | null {
+  const p = readRecord(stored, ["id"], ["name"], profileFields, ctx);
+  if (!p) return null;
+  p.tabs = readList(p.tabs, readTab, { path: `${ctx.path}.tabs`, problems: ctx.problems });
+  p.items = readList(p.items, readItem, { path: `${ctx.path}.items`, problems: ctx.problems });
+  return p as unknown as Profile;
+}
+
+/** What a stored "profile_data" value gave. */
+export type StoredProfileData =
+  /** Nothing stored, or no profiles: the caller migrates or starts afresh. */
+  | { kind: "absent" }
+  /** Stored, but of another shape: nothing of it can be used. */
+  | { kind: "unreadable"; reason: string }
+  | {
+      kind: "read";
+      data: ProfileData;
+      /** The data must be written back (ids were made unique, or entries skipped). */
+      write: boolean;
+      /** What could not be read and was skipped; empty when everything was read. */
+      problems: string[];
+    };
+
+/**
+ * Reads a stored "profile_data" value entry by entry: system profiles are
+ * dropped, entries that cannot be read are skipped one by one (and named in
+ * `problems`), and item ids are made unique once unless the record says they
+ * are. A value that is not an object, or whose `profiles` is not a list, is
+ * unreadable; one without profiles is absent. Pure; used at load and by
+ * anything that takes board data from outside.
+ */
+export function readProfileData(
+  stored: unknown,
+  newId: () => string = createItemId,
+): StoredProfileData {
+  if (stored === undefined || stored === null) return { kind: "absent" };
+  if (!isPlainObject(stored)) return { kind: "unreadable", reason: "not an object" };
+  if (stored.profiles === undefined || stored.profiles === null) return { kind: "absent" };
+  if (!Array.isArray(stored.profiles)) {
+    return { kind: "unreadable", reason: "its profiles are not a list" };
+  }
+  if (stored.profiles.length === 0) return { kind: "absent" };
+  const problems: string[] = [];
+  const read = readList(stored.profiles, readProfile, { path: "profiles", problems });
+  const kept = read.filter((p) => !isSystemProfile(p));
+  const profiles = kept.length > 0 ? kept : cloneProfiles(defaultProfiles);
+  const activeProfileId = profiles.some((p) => p.id === stored.activeProfileId)
+    ? (stored.activeProfileId as string)
+    : profiles[0].id;
+  const commonTabs =
+    stored.commonTabs === undefined || stored.commonTabs === null
+      ? cloneTabs(defaultCommonTabs)
+      : readList(stored.commonTabs, readTab, { path: "commonTabs", problems });
+  const commonItems = readList(stored.commonItems, readItem, { path: "commonItems", problems });
+  if (stored.isIdSanitized === true) {
+    return {
+      kind: "read",
+      data: { profiles, activeProfileId, commonTabs, commonItems, isIdSanitized: true },
+      write: problems.length > 0,
+      problems,
+    };
+  }
+  const unique = deduplicateItemIds(commonItems, profiles, newId);
   return {
-    ...(stored as unknown as Profile),
-    tabs: listOr<Tab>(stored.tabs, () => []),
-    items: listOr<Item>(stored.items, () => []),
+    kind: "read",
+    data: {
+      profiles: unique.profiles,
+      activeProfileId,
+      commonTabs,
+      commonItems: unique.commonItems,
+      isIdSanitized: true,
+    },
+    write: true,
+    problems,
   };
 }
 
@@ -259,8 +507,19 @@ export function migrateLegacyData(tabs: unknown, items: unknown): ProfileData {
   let commonItems = cloneItems(defaultCommonItems);
   let profileTabs: Tab[] = [];
   let profileItems: Item[] = [];
-  const tabList = listOr<Tab>(tabs, () => []).filter(isPlainObject) as Tab[];
-  const itemList = listOr<Item>(items, () => []).filter(isPlainObject) as Item[];
+  // The older keys stay in the store untouched: what cannot be read is
+  // skipped here and not lost.
+  const ignored: ReadContext = { path: LEGACY_TABS_KEY, problems: [] };
+  const tabList = readList(
+    listOr(tabs, () => []),
+    readTab,
+    ignored,
+  );
+  const itemList = readList(
+    listOr(items, () => []),
+    readItem,
+    { ...ignored, path: LEGACY_ITEMS_KEY },
+  );
   if (tabList.length > 0) {
     const general = tabList.find((t) => t.id === GENERAL_TAB_ID);
     if (general) commonTabs = [general];
@@ -297,71 +556,50 @@ export function firstLaunchData(): ProfileData {
   };
 }
 
-/**
- * Interprets a stored "profile_data" value. Returns null when it holds no
- * profiles (the caller then migrates or starts afresh); otherwise the data
- * and whether it must be written back (ids were de-duplicated).
- */
-export function readStoredProfileData(
-  stored: unknown,
-  newId: () => string = createItemId,
-): { data: ProfileData; write: boolean } | null {
-  if (!isPlainObject(stored) || !Array.isArray(stored.profiles) || stored.profiles.length === 0) {
-    return null;
-  }
-  const kept = (stored.profiles as unknown[])
-    .filter(isPlainObject)
-    .filter((p) => !isSystemProfile(p as unknown as Profile))
-    .map(loadedProfile);
-  const profiles = kept.length > 0 ? kept : cloneProfiles(defaultProfiles);
-  const activeProfileId = profiles.some((p) => p.id === stored.activeProfileId)
-    ? (stored.activeProfileId as string)
-    : profiles[0].id;
-  const commonTabs = listOr<Tab>(stored.commonTabs, () => cloneTabs(defaultCommonTabs));
-  const commonItems = listOr<Item>(stored.commonItems, () => []);
-  if (stored.isIdSanitized === true) {
-    return {
-      data: { profiles, activeProfileId, commonTabs, commonItems, isIdSanitized: true },
-      write: false,
-    };
-  }
-  const unique = deduplicateItemIds(commonItems, profiles, newId);
-  return {
-    data: {
-      profiles: unique.profiles,
-      activeProfileId,
-      commonTabs,
-      commonItems: unique.commonItems,
-      isIdSanitized: true,
-    },
-    write: true,
-  };
+/** The store key under which board data that could not be read is kept. */
+export function unreadableDataKey(now: number = Date.now()): string {
+  return `${PROFILE_DATA_KEY}.unreadable-${now}`;
 }
 
 /**
- * Reads the board data. Stored data is cleaned of system profiles (and its
- * item ids made unique once, written back); without it the older keys are
- * migrated, or on first launch the defaults written (`isFirstLaunch` set).
+ * Reads the board data. Stored data is cleaned of system profiles and of
+ * entries that cannot be read (its item ids made unique once, written back);
+ * without it the older keys are migrated, or on first launch the defaults
+ * written (`isFirstLaunch` set).
+ *
+ * Stored data is never silently replaced: when entries had to be skipped, or
+ * the data cannot be read at all, the value as it was stored is first kept
+ * under a key of its own (`unreadableDataKey`), named in the result's
+ * `keptAsideAs` so the page can tell the user.
  */
 export async function loadProfileData(): Promise<ProfileData> {
   const stored = await appStore.get(PROFILE_DATA_KEY);
-  const read = readStoredProfileData(stored);
-  if (read) {
+  const read = readProfileData(stored);
+  let keptAsideAs: string | undefined;
+  const keepAside = async (why: string) => {
+    keptAsideAs = unreadableDataKey();
+    console.warn(`The board data could not be read (${why}); it is kept as "${keptAsideAs}".`);
+    await appStore.set(keptAsideAs, stored);
+  };
+  if (read.kind === "read") {
+    if (read.problems.length > 0) await keepAside(read.problems.join("; "));
     if (read.write) await saveProfileData(read.data);
-    return read.data;
+    return keptAsideAs ? { ...read.data, keptAsideAs } : read.data;
   }
+  if (read.kind === "unreadable") await keepAside(read.reason);
   const tabs = await appStore.get(LEGACY_TABS_KEY);
   const items = await appStore.get(LEGACY_ITEMS_KEY);
   if (tabs != null || items != null) {
     const migrated = migrateLegacyData(tabs, items);
     await appStore.set(PROFILE_DATA_KEY, migrated);
     await appStore.save();
-    return migrated;
+    return keptAsideAs ? { ...migrated, keptAsideAs } : migrated;
   }
   const data = firstLaunchData();
   await appStore.set(PROFILE_DATA_KEY, data);
   await appStore.save();
-  return { ...data, isFirstLaunch: true };
+  // Data that could not be read is no first launch: the guide stays closed.
+  return keptAsideAs ? { ...data, keptAsideAs } : { ...data, isFirstLaunch: true };
 }
 
 /**
@@ -369,8 +607,9 @@ export async function loadProfileData(): Promise<ProfileData> {
  * memory only) and saves the store file.
  */
 export async function saveProfileData(data: ProfileDataToSave): Promise<void> {
-  const { isFirstLaunch, ...rest } = data;
+  const { isFirstLaunch, keptAsideAs, ...rest } = data;
   void isFirstLaunch;
+  void keptAsideAs;
   const record = { ...rest, profiles: userProfiles(data.profiles) };
   await appStore.set(PROFILE_DATA_KEY, record);
   await appStore.save();
