@@ -157,6 +157,63 @@ describe("start-up", () => {
   });
 });
 
+describe("start-up with data of the wrong type", () => {
+  // Each of these once gave a black window at every start.
+  it("shows the board and the settings page when settings fields have the wrong type", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    await start({
+      profile_data: twoProfiles(),
+      settings: {
+        globalShortcut: 5,
+        inAppShortcuts: { close: 7, undo: "Control+KeyZ" },
+        language: "en",
+        activeMemoryTrimIntervalMinutes: 0.00001,
+      },
+    });
+    expect(calls("update_global_shortcut")).toEqual([{ shortcut: "Control+Shift+Space" }]);
+    fireEvent.contextMenu(screen.getByTestId("sidebar"));
+    await settle();
+    chooseFromMenu("Settings...");
+    expect(title()).toBe("Settings");
+    expect(screen.getByTestId("settings-panel")).toBeInTheDocument();
+    expect(screen.queryByTestId("part-error")).toBeNull();
+  });
+
+  it("shows what can be read of the board and tells where the rest is kept", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const data = twoProfiles();
+    const broken = {
+      ...data,
+      profiles: [
+        null,
+        {
+          ...data.profiles[1],
+          name: { text: "Work" },
+          tabs: [null, { id: 4, name: "x" }, ...data.profiles[1].tabs],
+          items: [null, { id: 1, tabId: "w", type: "text" }],
+        },
+      ],
+    };
+    await start({ profile_data: broken });
+    expect(tabIds()).toEqual(["general", "w"]);
+    const [notice] = calls("plugin:dialog|message");
+    const key = /under "(profile_data\.unreadable-\d+)"/.exec(String(notice?.message))?.[1];
+    expect(key).toBeDefined();
+    expect(store.data.get(key as string)).toEqual(broken);
+  });
+
+  it("keeps board data of the wrong shape aside instead of replacing it silently", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const broken = { profiles: { p1: twoProfiles().profiles[0] } };
+    await start({ profile_data: broken });
+    expect(screen.getByTestId("main-content")).toBeInTheDocument();
+    const [notice] = calls("plugin:dialog|message");
+    expect(notice).toEqual(expect.objectContaining({ kind: "warning" }));
+    const key = /under "(profile_data\.unreadable-\d+)"/.exec(String(notice?.message))?.[1];
+    expect(store.data.get(key as string)).toEqual(broken);
+  });
+});
+
 describe("guide events", () => {
   it("opens the guide from the settings page and returns to the profile it came from", async () => {
     await start({ profile_data: twoProfiles(), settings: { language: "en" } });

@@ -18,6 +18,7 @@ import { viewBoard } from "./board";
 import { MainContent } from "./MainContent";
 import { SETTINGS_TAB_ID, type Item } from "../data/profiles";
 import { createDefaultSettings, saveSettings, type SettingsRecord } from "../data/settings";
+import { ErrorBoundary } from "../shared/ErrorBoundary";
 import { Sidebar } from "./Sidebar";
 import { runStartup } from "./startup";
 import { errorText } from "../data/store";
@@ -397,47 +398,51 @@ export default function App() {
     >
       <TitleBar isAlwaysOnTop={isAlwaysOnTop} onToggleAlwaysOnTop={handleToggleAlwaysOnTop} />
       <div className="app-main-layout">
-        <Sidebar
-          tabs={board.tabs}
-          profiles={board.profiles}
-          activeProfileId={activeProfileId}
-          activeTabId={activeTabId}
-          setActiveTabId={setActiveTabId}
-          isEditMode={isEditMode}
-          setIsEditMode={setIsEditMode}
-          onAddTab={editorSlots.openNewTab}
-          onEditTab={editorSlots.openEditTab}
-          onDuplicateTabToProfile={board.duplicateTabToProfile}
-          onReorderTabs={board.reorderTabs}
-          isAlwaysOnTop={isAlwaysOnTop}
-          onToggleAlwaysOnTop={handleToggleAlwaysOnTop}
-        />
-        <MainContent
-          activeTabId={activeTabId}
-          activeTab={board.activeTab}
-          isEditMode={isEditMode}
-          currentTabItems={board.currentTabItems}
-          settings={settings}
-          profiles={board.profiles}
-          activeProfileId={activeProfileId}
-          onSwitchProfile={handleSwitchProfile}
-          onAddProfile={board.handleAddProfile}
-          onRenameProfile={board.handleRenameProfile}
-          onDeleteProfile={board.handleDeleteProfile}
-          onUpdateSettings={handleUpdateSettings}
-          onLayoutChange={handleLayoutChange}
-          onItemAction={executeItem}
-          onAddItem={() => setItemDialog({ isOpen: true })}
-          onUpdateItem={editorSlots.saveItem}
-          onContextMenu={openContextMenu}
-          onUndo={handleUndo}
-          onRedo={handleRedo}
-          canUndo={pastHistory.length > 0}
-          canRedo={futureHistory.length > 0}
-          onHoverWidget={onHoverWidget}
-          isWindowDragging={isWindowDragging}
-          isDraggingOut={isDraggingOut}
-        />
+        <ErrorBoundary label="The sidebar" resetKey={activeTabId}>
+          <Sidebar
+            tabs={board.tabs}
+            profiles={board.profiles}
+            activeProfileId={activeProfileId}
+            activeTabId={activeTabId}
+            setActiveTabId={setActiveTabId}
+            isEditMode={isEditMode}
+            setIsEditMode={setIsEditMode}
+            onAddTab={editorSlots.openNewTab}
+            onEditTab={editorSlots.openEditTab}
+            onDuplicateTabToProfile={board.duplicateTabToProfile}
+            onReorderTabs={board.reorderTabs}
+            isAlwaysOnTop={isAlwaysOnTop}
+            onToggleAlwaysOnTop={handleToggleAlwaysOnTop}
+          />
+        </ErrorBoundary>
+        <ErrorBoundary label="This page" resetKey={`${activeProfileId}/${activeTabId}`}>
+          <MainContent
+            activeTabId={activeTabId}
+            activeTab={board.activeTab}
+            isEditMode={isEditMode}
+            currentTabItems={board.currentTabItems}
+            settings={settings}
+            profiles={board.profiles}
+            activeProfileId={activeProfileId}
+            onSwitchProfile={handleSwitchProfile}
+            onAddProfile={board.handleAddProfile}
+            onRenameProfile={board.handleRenameProfile}
+            onDeleteProfile={board.handleDeleteProfile}
+            onUpdateSettings={handleUpdateSettings}
+            onLayoutChange={handleLayoutChange}
+            onItemAction={executeItem}
+            onAddItem={() => setItemDialog({ isOpen: true })}
+            onUpdateItem={editorSlots.saveItem}
+            onContextMenu={openContextMenu}
+            onUndo={handleUndo}
+            onRedo={handleRedo}
+            canUndo={pastHistory.length > 0}
+            canRedo={futureHistory.length > 0}
+            onHoverWidget={onHoverWidget}
+            isWindowDragging={isWindowDragging}
+            isDraggingOut={isDraggingOut}
+          />
+        </ErrorBoundary>
       </div>
       {colorTools.dialogs}
       <AudioPreviewPlayer onContextMenu={openContextMenu} />

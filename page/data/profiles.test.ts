@@ -450,7 +450,7 @@ describe("loadProfileData with data that cannot be read", () => {
     expect(store.data.get("profile_data")).toEqual({
       profiles: [{ ...userA, items: [item("a", "tab_1")] }],
       activeProfileId: "profile_1",
-      commonTabs: [...defaultCommonTabs],
+      commonTabs: welcomeTabs,
       commonItems: [],
       isIdSanitized: true,
     });

@@ -13,6 +13,7 @@ import {
 import { errorText } from "../data/store";
 import { invoke, pluginCmd } from "../shell/bridge";
 import { getCurrentWindow } from "../shell/window";
+import { ErrorBoundary } from "../shared/ErrorBoundary";
 import { DisplaySettingsSection } from "./DisplaySettingsSection";
 import { GeneralSettingsSection } from "./GeneralSettingsSection";
 import { DEFAULT_GLOBAL_SHORTCUT, ShortcutsSettingsSection } from "./ShortcutsSettingsSection";
@@ -309,38 +310,44 @@ export function SettingsPanel({ settings, onUpdateSettings }: SettingsPanelProps
 
   return (
     <div className="settings-panel" data-testid="settings-panel">
-      <GeneralSettingsSection
-        settings={settings}
-        onUpdateSettings={onUpdateSettings}
-        onAutostartToggle={(event) => void onAutostartToggle(event)}
-        t={t}
-      />
-      <DisplaySettingsSection
-        settings={settings}
-        onUpdateSettings={onUpdateSettings}
-        inputWidth={inputWidth}
-        inputHeight={inputHeight}
-        isEditingWidthRef={isEditingWidthRef}
-        isEditingHeightRef={isEditingHeightRef}
-        inputWidthRef={inputWidthRef}
-        inputHeightRef={inputHeightRef}
-        inputDebounceTimerRef={inputDebounceTimerRef}
-        handleWidthChange={handleWidthChange}
-        handleHeightChange={handleHeightChange}
-        applyWindowSize={applyWindowSize}
-        onWindowSizeModeChange={(mode) => void onWindowSizeModeChange(mode)}
-        t={t}
-      />
-      <ShortcutsSettingsSection
-        settings={settings}
-        onUpdateSettings={onUpdateSettings}
-        inAppShortcuts={workingShortcuts}
-        onShortcutChange={(shortcut) => void onShortcutChange(shortcut)}
-        onInAppShortcutChange={onInAppShortcutChange}
-        onResetInAppShortcuts={onResetInAppShortcuts}
-        onRecordingChange={onRecordingChange}
-        t={t}
-      />
+      <ErrorBoundary label="The General section">
+        <GeneralSettingsSection
+          settings={settings}
+          onUpdateSettings={onUpdateSettings}
+          onAutostartToggle={(event) => void onAutostartToggle(event)}
+          t={t}
+        />
+      </ErrorBoundary>
+      <ErrorBoundary label="The Display section">
+        <DisplaySettingsSection
+          settings={settings}
+          onUpdateSettings={onUpdateSettings}
+          inputWidth={inputWidth}
+          inputHeight={inputHeight}
+          isEditingWidthRef={isEditingWidthRef}
+          isEditingHeightRef={isEditingHeightRef}
+          inputWidthRef={inputWidthRef}
+          inputHeightRef={inputHeightRef}
+          inputDebounceTimerRef={inputDebounceTimerRef}
+          handleWidthChange={handleWidthChange}
+          handleHeightChange={handleHeightChange}
+          applyWindowSize={applyWindowSize}
+          onWindowSizeModeChange={(mode) => void onWindowSizeModeChange(mode)}
+          t={t}
+        />
+      </ErrorBoundary>
+      <ErrorBoundary label="The Shortcuts section">
+        <ShortcutsSettingsSection
+          settings={settings}
+          onUpdateSettings={onUpdateSettings}
+          inAppShortcuts={workingShortcuts}
+          onShortcutChange={(shortcut) => void onShortcutChange(shortcut)}
+          onInAppShortcutChange={onInAppShortcutChange}
+          onResetInAppShortcuts={onResetInAppShortcuts}
+          onRecordingChange={onRecordingChange}
+          t={t}
+        />
+      </ErrorBoundary>
       {/* Performance, Data & Maintenance and About sections follow here. */}
     </div>
   );
