@@ -17,6 +17,7 @@ LMX_RUN_PACKAGES=(
 )
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver
+  clang libclang-rt-14-dev
   python3-dbus python3-gi xclip wmctrl
   xserver-xorg-core xserver-xorg-video-dummy
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test suite: the host tests (CTest), the
 # host tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the fuzz targets over their seed corpus,
 # the page's checks and tests (ESLint, Prettier, TypeScript, Vitest) and the
 # end-to-end tests of the real program under Xvfb. Exits non-zero on any
 # failure.
@@ -44,6 +45,9 @@ sanitized() {
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$LMX_BUILD-asan" --output-on-failure -j"$(nproc)"
 }
+# The libFuzzer targets over their seed corpus, a few thousand inputs each
+# (scripts/fuzz.sh with a number of runs fuzzes for longer).
+fuzz_quick() { bash "$LMX_ROOT/scripts/fuzz.sh" --quick; }
 page_checks() {
   (cd "$LMX_ROOT/page" && npx --no-install tsc --noEmit -p . && npx --no-install eslint . --max-warnings 0 &&
     npx --no-install prettier --check . >/dev/null)
@@ -56,6 +60,7 @@ if [ ${#failures[@]} -eq 0 ]; then
   step "host checks (clang-format, clang-tidy)" host_checks
   step "host tests" host_tests
   step "host tests (ASan+UBSan)" sanitized
+  step "fuzz targets (libFuzzer, seed corpus)" fuzz_quick
   step "page checks" page_checks
   step "page tests" page_tests
   step "end-to-end tests" e2e_tests
