@@ -1,0 +1,141 @@
+// Starts from hostile files and hostile outside text: the program must come
+// up, keep what it can of the user's data and tell where the rest is kept.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, spawnSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By, until } from "selenium-webdriver";
+import { BIN, World, waitFor } from "./harness.mjs";
+
+const mainVisible = (w) => w.visibleWindowsNamed("Lumarix").length >= 1;
+
+// A process id that names no process any more.
+function deadPid() {
+  const r = spawnSync("/bin/sh", ["-c", "echo $$"], { encoding: "utf8" });
+  return Number(r.stdout.trim());
+}
+
+test("hostile files at start: the board and the settings page come up, unreadable data is kept aside", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  mkdirSync(w.dataDir, { recursive: true });
+  const fifo = join(w.root, "picture.png");
+  assert.equal(spawnSync("mkfifo", [fifo]).status, 0);
+  const item = (id, x, fields) => ({ id, tabId: "general", type: "text", title: id, x, y: 0, w: 1, h: 1, ...fields });
+  const profileData = {
+    profiles: [
+      null,
+      { id: 7, name: "number as id", tabs: [], items: [] },
+      {
+        id: "profile_1",
+        name: { text: "object as name" },
+        tabs: [null, { id: "tab_1", name: ["list as name"] }],
+        items: [null, { id: 3, tabId: "tab_1", type: "text" }],
+      },
+    ],
+    activeProfileId: "profile_1",
+    commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid" }],
+    commonItems: [
+      item("item_settings", 0, { type: "action", title: "Open settings", actionType: "open-settings" }),
+      item("item_picture", 1, { type: "image", title: "FIFO", targetPath: fifo, preloadImage: true }),
+      null,
+    ],
+    isIdSanitized: true,
+  };
+  w.writeStore({
+    settings: {
+      language: "en",
+      globalShortcut: 5,
+      inAppShortcuts: { close: 7, undo: "Control+KeyZ" },
+      windowSize: "fixed",
+      fixedWindowWidth: 1,
+      fixedWindowHeight: 1,
+      activeMemoryTrimIntervalMinutes: 0.00001,
+    },
+    profile_data: profileData,
+  });
+  writeFileSync(
+    join(w.dataDir, ".window-state.json"),
+    JSON.stringify({ main: { x: 10, y: 10, width: 540, height: 960, maximized: "yes", fullscreen: 1 } }),
+  );
+  const stale = join(w.dataDir, `store.json.tmp-${deadPid()}`);
+  writeFileSync(stale, '{"settings": {"half');
+
+  const d = await w.launch();
+  await waitFor(() => mainVisible(w), { what: "the window" });
+  const card = (id) => d.wait(until.elementLocated(By.css(`[data-testid="widget-card"][data-item-id="${id}"]`)), 15000);
+  await card("item_picture");
+  assert.equal(existsSync(stale), false, "the stale temporary file is removed");
+
+  // The window keeps a usable size instead of the stored 1 x 1.
+  const [id] = w.visibleWindowsNamed("Lumarix");
+  const size = w.x("xdotool", ["getwindowgeometry", "--shell", id]).out;
+  assert.ok(Number(/WIDTH=(\d+)/.exec(size)[1]) >= 300, size);
+  assert.ok(Number(/HEIGHT=(\d+)/.exec(size)[1]) >= 200, size);
+
+  // What could not be read is kept in the store, and the user is told.
+  const stored = () => JSON.parse(readFileSync(w.storePath, "utf8"));
+  const keptKey = await waitFor(() => Object.keys(stored()).find((k) => k.startsWith("profile_data.unreadable-")), {
+    what: "the kept copy",
+  });
+  assert.deepEqual(stored()[keptKey], profileData);
+  await waitFor(() => w.visibleWindowsNamed("Lumarix").length === 2, { what: "the notice" });
+
+  // The settings page opens and offers what it can.
+  await (await card("item_settings")).click();
+  const panel = await d.wait(until.elementLocated(By.css('[data-testid="settings-panel"]')), 10000);
+  assert.equal((await panel.findElements(By.css('[data-testid="part-error"]'))).length, 0);
+  assert.ok(await d.findElement(By.css('[data-testid="settings-show-on-startup"]')));
+  // The program still answers.
+  assert.deepEqual(await w.invoke("is_directory", { path: "/" }), { ok: true, value: true });
+});
+
+test("outside text that is not UTF-8 and a runtime folder too long for a socket", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  // A runtime folder path longer than a socket address holds.
+  const runtime = join(w.root, "r".repeat(110));
+  mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  w.env.XDG_RUNTIME_DIR = runtime;
+  w.env.TMPDIR = join(w.root, "tmp");
+  mkdirSync(w.env.TMPDIR, { mode: 0o700 });
+
+  await w.launch(["-m"]);
+  await w.recordEvents(["shortcut-activated", "already-running"]);
+  await w.invoke("update_global_shortcut", { shortcut: "Control+Shift+Space" });
+
+  // Another GTK program whose file name is not UTF-8 is in front.
+  const dir = join(w.root, "bin");
+  mkdirSync(dir);
+  copyFileSync("/usr/bin/python3", Buffer.from(`${dir}/py-\xff\xfe`, "latin1"));
+  spawnSync("chmod", ["-R", "755", dir]);
+  const gtk =
+    "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk; " +
+    "w = Gtk.Window(title='other'); w.show(); Gtk.main()";
+  const other = spawn("/bin/sh", ["-c", `exec "${dir}"/py-* -c "${gtk}"`], { env: w.env, stdio: "ignore" });
+  t.after(() => other.kill());
+  const [otherId] = await waitFor(() => w.visibleWindowsNamed("other").length && w.visibleWindowsNamed("other"), {
+    what: "the other program",
+  });
+  w.x("xdotool", ["windowactivate", "--sync", otherId]);
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+  const named = await waitFor(async () => (await w.events()).find(([n]) => n === "shortcut-activated"), {
+    what: "shortcut-activated",
+  });
+  assert.equal(named[1], "py-\uFFFD\uFFFD");
+
+  // A second launch from a folder and with an argument that are not UTF-8.
+  const folder = Buffer.from(`${w.root}/d\xe9`, "latin1");
+  mkdirSync(folder);
+  const second = spawn("/bin/sh", ["-c", `cd "${w.root}"/d* && exec "$0" "$(printf 'caf\\351')"`, BIN], {
+    env: w.env,
+    stdio: "ignore",
+  });
+  const exit = await new Promise((resolve) => second.on("exit", (code) => resolve(code)));
+  assert.equal(exit, 0);
+  await waitFor(async () => (await w.events()).some(([n]) => n === "already-running"), { what: "already-running" });
+  assert.equal(w.programPids().length, 1);
+  assert.ok(readdirSync(w.env.TMPDIR).some((n) => n.startsWith("app.lumarix.lmx-")));
+});
