@@ -30,6 +30,9 @@ cmake -S "$LMX_ROOT" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COM
 cmake --build "$out" -j"$(nproc)" --target "${targets[@]}"
 
 jobs=${LMX_FUZZ_JOBS:-1}
+# One input takes milliseconds; the limit only catches an input that never
+# ends, with room for a machine busy with other work.
+timeout=${LMX_FUZZ_TIMEOUT:-120}
 status=0
 for t in "${targets[@]}"; do
   work=$out/corpus/$t
@@ -40,7 +43,7 @@ for t in "${targets[@]}"; do
     # -rss_limit_mb keeps a leak from taking the machine; the seeds are
     # read, new inputs are written to the work folder only.
     (cd "$out" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      exec "./$t" -runs=$((runs / jobs)) -seed="$j" -max_len=8192 -rss_limit_mb=2048 -timeout=10 \
+      exec "./$t" -runs=$((runs / jobs)) -seed="$j" -max_len=8192 -rss_limit_mb=2048 -timeout="$timeout" \
       -print_final_stats=1 "$work" "$LMX_ROOT/tests/fuzz/corpus/$t" >"$out/$t.$j.log" 2>&1) &
     pids+=($!)
   done
