@@ -70,9 +70,9 @@ async function start(items: Item[]) {
   await settle();
 }
 
-/** Right-clicks `target` and chooses the entry with this text. */
-async function choose(target: Element, text: string) {
-  fireEvent.contextMenu(target);
+/** Right-clicks `target` (at `at`, page pixels) and chooses the entry with this text. */
+async function choose(target: Element, text: string, at?: { clientX: number; clientY: number }) {
+  fireEvent.contextMenu(target, at);
   await settle();
   const entries = vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? [];
   const flat = (list: MenuEntry[]): MenuEntry[] =>
@@ -104,16 +104,32 @@ it("shows a selected program in its folder from the menu, keeping the window", a
   expect(hostCalls("plugin:window|hide")).toEqual([]);
 });
 
+/** Places the board's grid at (100, 50), 1000 x 800 pixels. */
+function placeGrid() {
+  const real = HTMLElement.prototype.getBoundingClientRect;
+  vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (
+    this: HTMLElement,
+  ) {
+    return this.classList.contains("grid-container")
+      ? new DOMRect(100, 50, 1000, 800)
+      : real.call(this);
+  });
+}
+
 it("copies, pastes and deletes widgets as undo steps that are stored", async () => {
+  placeGrid();
   await start([tool]);
   await choose(screen.getByTestId("board"), "Enter Edit Mode");
   await screen.findByTestId("edit-grid");
   await choose(card("tool"), "Copy Widget");
-  await choose(screen.getByTestId("board"), "Paste Widget");
+  // Cells are 112 pixels apart, 8 in from the left and 16 from the top.
+  await choose(screen.getByTestId("board"), "Paste Widget", { clientX: 340, clientY: 190 });
   expect(cards()).toHaveLength(2);
   const pasted = cards()[1] as string;
   expect(pasted).toMatch(/^item_\d+_\w+$/);
   expect(storedIds()).toEqual(["tool", pasted]);
+  const stored = (store.data.get("profile_data") as ProfileData).commonItems[1];
+  expect(stored).toMatchObject({ x: 2, y: 1, w: 1, h: 1 });
 
   await choose(card("tool"), "Delete Widget");
   expect(cards()).toEqual([pasted]);

@@ -3,7 +3,7 @@
 // dialogs and toast. Everything below it gets its state as properties.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import * as widgetActions from "../board/actions";
-import type { GridCell, LayoutEntry } from "../board/grid";
+import { normalizeGridConfig, type GridCell, type LayoutEntry } from "../board/grid";
 import { applyLayout, type WidgetClipboard } from "../board/itemList";
 import type { BoardPointerEvent, ClickModifiers } from "../board/pointer";
 import { useAudioPreview } from "../board/audioPreview";
@@ -11,6 +11,7 @@ import { AudioPreviewPlayer } from "../board/AudioPreviewPlayer";
 import { AudioPreviewProvider } from "../board/AudioPreviewProvider";
 import { useColorTools } from "../color/useColorTools";
 import { deleteItem } from "../board/deletion";
+import { findGridArea, gridCellFromPoint } from "../board/gridCell";
 import { invoke } from "../shell/bridge";
 import { showWidgetContextMenu } from "./contextMenus";
 import "./frame.css";
@@ -292,9 +293,15 @@ export default function App() {
       // With Control held the web view's own menu opens.
       if (event.ctrlKey) return;
       event.preventDefault();
-      // A widget's menu has no cell; the background's cell is set once the
-      // board can map a point to a cell.
-      contextMenuCell.current = null;
+      // A widget's menu has no cell; the background's is the cell clicked.
+      contextMenuCell.current = widget
+        ? null
+        : gridCellFromPoint(
+            event.clientX,
+            event.clientY,
+            findGridArea(),
+            normalizeGridConfig(board.activeTab?.gridConfig),
+          );
       showWidgetContextMenu({
         widget,
         profiles: board.profiles,
@@ -309,6 +316,7 @@ export default function App() {
     [
       board.profiles,
       board.activeProfileId,
+      board.activeTab,
       handleSwitchProfile,
       setActiveTabId,
       handleWidgetAction,
