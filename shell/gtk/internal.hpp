@@ -163,6 +163,7 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<TrayIcon>> create_tray(const TrayOptions& options,
                                                 TrayCallbacks callbacks) override;
   std::optional<int32_t> foreground_process_id() override;
+  std::vector<DesktopWindow> top_level_windows() override;
   void popup_menu(NativeWindow* window, const std::vector<MenuEntry>& entries,
                   std::function<void(std::optional<std::string> chosen)> done) override;
   Opener& opener() override { return opener_; }

@@ -6,6 +6,7 @@
 #include "commands/window_commands.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
+#include "process_info/running_apps.hpp"
 #include "shell/app.hpp"
 
 namespace lmx {
@@ -134,7 +135,13 @@ std::vector<CommandSpec> make_catalogue() {
                                        a.app->platform().opener());
        },
        {}},
-      {"get_running_applications", {}, {}, {}},
+      {"get_running_applications",
+       {{"app", K::App}},
+       [](const CommandArgs& a) -> shell::Result<shell::Json> {
+         return running_applications_json(
+             running_applications(a.app->platform().top_level_windows(), ProcFs()));
+       },
+       {}},
       {"read_text_file", {{"path", K::Text}}, {}, {}},
       {"save_text_file", {{"path", K::Text}, {"contents", K::Text}}, {}, {}},
       {"open_app_data_dir", {{"app", K::App}}, {}, {}},

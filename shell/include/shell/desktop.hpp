@@ -127,6 +127,16 @@ class ClipboardWriter {
   virtual Result<void> set_file_uris(const std::vector<std::string>& uris) = 0;
 };
 
+// ---- Windows of other programs -------------------------------------------
+
+// A top-level window shown on the desktop, as the window list reports it.
+struct DesktopWindow {
+  std::optional<int32_t> pid;    // the owning process, when the window names it
+  std::string title;             // UTF-8, as the window gives it (not trimmed)
+  bool desktop_or_dock = false;  // the desktop background or a panel
+  friend bool operator==(const DesktopWindow&, const DesktopWindow&) = default;
+};
+
 // ---- Screen sampling -------------------------------------------------------
 
 // 8 bits per channel.

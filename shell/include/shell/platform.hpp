@@ -186,6 +186,9 @@ class Platform {
                           std::function<void(std::optional<std::string> chosen)> done) = 0;
   // The process id of the window in front, when it can be told.
   virtual std::optional<int32_t> foreground_process_id() = 0;
+  // The desktop's top-level windows, topmost first: every window a user can
+  // switch to, minimized ones included, hidden ones not. Main thread.
+  virtual std::vector<DesktopWindow> top_level_windows() = 0;
   // Default programs, the file manager, file icons and the clipboard.
   virtual Opener& opener() = 0;
   virtual FileIcons& file_icons() = 0;
