@@ -20,21 +20,19 @@ function deps(items: Item[]) {
     getItems: () => state.items,
     pushHistory: (snapshot) => state.history.push(snapshot),
     updateAllItems: (next) => (state.items = next),
-    closeItemEditor: vi.fn(),
     askAboutPastedPicture: vi.fn(),
   };
   return { state, fake };
 }
 
 describe("deleteItem", () => {
-  it("removes a widget as one undo step and closes the editor", () => {
+  it("removes a widget as one undo step", () => {
     const a = widget("a", { targetPath: "/p/a.png" });
     const b = widget("b", { type: "app" });
     const { state, fake } = deps([a, b]);
     expect(deleteItem("a", fake)).toBe(true);
     expect(state.items).toEqual([b]);
     expect(state.history).toEqual([[a, b]]);
-    expect(fake.closeItemEditor).toHaveBeenCalled();
     expect(fake.askAboutPastedPicture).not.toHaveBeenCalled();
   });
 
@@ -45,7 +43,6 @@ describe("deleteItem", () => {
     expect(fake.askAboutPastedPicture).toHaveBeenCalledWith(pasted);
     expect(state.items).toEqual([pasted]);
     expect(state.history).toEqual([]);
-    expect(fake.closeItemEditor).not.toHaveBeenCalled();
   });
 
   it.each([

@@ -33,8 +33,6 @@ export interface DeletionDeps {
   getItems(): Item[];
   pushHistory(snapshot: Item[]): void;
   updateAllItems(items: Item[]): void;
-  /** Closes the item editor, which may be open on the deleted widget. */
-  closeItemEditor(): void;
   /** Opens the pasted-picture question for the widget. */
   askAboutPastedPicture(item: Item): void;
 }
@@ -50,6 +48,5 @@ export function deleteItem(itemId: string, deps: DeletionDeps): boolean {
   if (plan.kind !== "remove") return false;
   deps.pushHistory(items);
   deps.updateAllItems(plan.items);
-  deps.closeItemEditor();
   return true;
 }

@@ -10,6 +10,8 @@ import { useAudioPreview } from "../board/audioPreview";
 import { AudioPreviewPlayer } from "../board/AudioPreviewPlayer";
 import { AudioPreviewProvider } from "../board/AudioPreviewProvider";
 import { useColorTools } from "../color/useColorTools";
+import { useEditors } from "../editors/useEditors";
+import { useFullscreenImage } from "../board/FullscreenImage";
 import { deleteItem } from "../board/deletion";
 import { findGridArea, gridCellFromPoint } from "../board/gridCell";
 import { invoke } from "../shell/bridge";
@@ -25,7 +27,6 @@ import { runStartup } from "./startup";
 import { errorText } from "../data/store";
 import { appContainerStyle } from "./theme";
 import { useBoard } from "./useBoard";
-import { useDialogSlots } from "./useDialogSlots";
 import { useGuideLanguage } from "./useGuideLanguage";
 import { FloatingHud, useHud } from "./useHud";
 import { useInAppShortcuts } from "./useInAppShortcuts";
@@ -60,8 +61,6 @@ export default function App() {
     setPastHistory,
     setFutureHistory,
   } = board.history;
-  const editorSlots = useDialogSlots(board);
-  const { setItemDialog } = editorSlots;
   const platform = useMemo(() => widgetActions.createActionPlatform(showHud), [showHud]);
   const colorTools = useColorTools(board.saveItem, platform);
   const { colorClick, colorAction } = colorTools;
@@ -84,8 +83,8 @@ export default function App() {
   } | null>(null);
   const [isWindowDragging] = useState(false);
   const [isDraggingOut] = useState(false);
-  /** The picture shown over the whole window, or none. */
-  const [fullscreenImage, setFullscreenImage] = useState<string | null>(null);
+  const fullscreen = useFullscreenImage(board.activeTabId);
+  const { fullscreenImage, setFullscreenImage } = fullscreen;
   /** Whether the update notice is open. */
   const [, setShowUpdateDialog] = useState(false);
   /** The grid cell of the last right-click on the board's background. */
@@ -167,10 +166,22 @@ export default function App() {
     );
   }, [isAlwaysOnTop, settings]);
 
-  const openItemEditor = useCallback(
-    (item: Item) => setItemDialog({ isOpen: true, item }),
-    [setItemDialog],
+  /**
+   * Deletes a widget (one undo step), or asks first for a pasted picture.
+   * True when the widget was removed at once.
+   */
+  const handleDeleteItem = useCallback(
+    (itemId: string) =>
+      deleteItem(itemId, {
+        getItems: () => viewBoard(getBoard()).items,
+        pushHistory,
+        updateAllItems,
+        askAboutPastedPicture: (item) => setDeletePastedAssetDialog({ isOpen: true, item }),
+      }),
+    [getBoard, pushHistory, updateAllItems],
   );
+  const editors = useEditors({ board, settings, deleteItem: handleDeleteItem });
+  const { openNewItem, openEditItem } = editors;
 
   /** Shows a tab; with another profile, that one becomes active and is stored. */
   const showTab = useCallback(
@@ -192,7 +203,7 @@ export default function App() {
         ...platform,
         isEditMode,
         inverseActionModifier: settings.inverseActionModifier,
-        openItemEditor,
+        openItemEditor: openEditItem,
         profiles: board.profiles,
         activeProfileId: board.activeProfileId,
         switchProfile: handleSwitchProfile,
@@ -204,7 +215,7 @@ export default function App() {
       platform,
       isEditMode,
       settings.inverseActionModifier,
-      openItemEditor,
+      openEditItem,
       board.profiles,
       board.activeProfileId,
       handleSwitchProfile,
@@ -212,22 +223,6 @@ export default function App() {
       playAudio,
       colorClick,
     ],
-  );
-
-  /**
-   * Deletes a widget (one undo step), or asks first for a pasted picture.
-   * True when the widget was removed at once.
-   */
-  const handleDeleteItem = useCallback(
-    (itemId: string) =>
-      deleteItem(itemId, {
-        getItems: () => viewBoard(getBoard()).items,
-        pushHistory,
-        updateAllItems,
-        closeItemEditor: () => setItemDialog(null),
-        askAboutPastedPicture: (item) => setDeletePastedAssetDialog({ isOpen: true, item }),
-      }),
-    [getBoard, pushHistory, updateAllItems, setItemDialog],
   );
 
   /** Moves and resizes from the edit grid; no undo step when nothing changed. */
@@ -254,7 +249,7 @@ export default function App() {
           setIsEditMode(false);
           return;
         case "add-item":
-          setItemDialog({ isOpen: true, initialPos: contextMenuCell.current ?? undefined });
+          openNewItem(contextMenuCell.current);
           return;
       }
       await widgetActions.handleWidgetAction(actionId, item, {
@@ -266,7 +261,7 @@ export default function App() {
         setClipboardItem,
         activeTabId: getBoard().activeTabId,
         contextMenuCell: contextMenuCell.current,
-        openItemEditor,
+        openItemEditor: openEditItem,
         deleteItem: handleDeleteItem,
         executeItem: (widget) => executeItem(widget),
         playAudio,
@@ -274,13 +269,13 @@ export default function App() {
       });
     },
     [
-      setItemDialog,
+      openNewItem,
       platform,
       getBoard,
       pushHistory,
       updateAllItems,
       clipboardItem,
-      openItemEditor,
+      openEditItem,
       handleDeleteItem,
       executeItem,
       playAudio,
@@ -344,13 +339,7 @@ export default function App() {
   // is open, so a key such as Escape reaches only the dialog on top. The
   // full-screen image is no dialog: the close key closes it, and switching
   // tabs goes on while it is shown.
-  const dialogSlots = [
-    editorSlots.itemDialog,
-    editorSlots.tabDialog,
-    editorSlots.confirmDeleteTab,
-    deletePastedAssetDialog,
-    ...colorTools.dialogSlots,
-  ];
+  const dialogSlots = [...editors.dialogSlots, deletePastedAssetDialog, ...colorTools.dialogSlots];
 
   useInAppShortcuts({
     settings,
@@ -415,8 +404,8 @@ export default function App() {
             setActiveTabId={setActiveTabId}
             isEditMode={isEditMode}
             setIsEditMode={setIsEditMode}
-            onAddTab={editorSlots.openNewTab}
-            onEditTab={editorSlots.openEditTab}
+            onAddTab={editors.openNewTab}
+            onEditTab={editors.openEditTab}
             onDuplicateTabToProfile={board.duplicateTabToProfile}
             onReorderTabs={board.reorderTabs}
             isAlwaysOnTop={isAlwaysOnTop}
@@ -439,8 +428,8 @@ export default function App() {
             onUpdateSettings={handleUpdateSettings}
             onLayoutChange={handleLayoutChange}
             onItemAction={executeItem}
-            onAddItem={() => setItemDialog({ isOpen: true })}
-            onUpdateItem={editorSlots.saveItem}
+            onAddItem={() => openNewItem()}
+            onUpdateItem={editors.saveItem}
             onContextMenu={openContextMenu}
             onUndo={handleUndo}
             onRedo={handleRedo}
@@ -452,7 +441,9 @@ export default function App() {
           />
         </ErrorBoundary>
       </div>
+      {editors.dialogs}
       {colorTools.dialogs}
+      {fullscreen.view}
       <AudioPreviewPlayer onContextMenu={openContextMenu} />
       <FloatingHud hud={hud} />
     </div>,

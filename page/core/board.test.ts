@@ -215,12 +215,45 @@ describe("saveTabRecord", () => {
     expect(board.commonTabs).toHaveLength(1);
   });
 
-  it("merges an edit over the tab, keeping its id", () => {
+  it("saves an edit over the tab, keeping its id", () => {
     const edited = must(saveTabRecord(fixture(), tab("b"), { id: "other", name: "Renamed" }));
     expect(edited.board.profiles[0].tabs[1]).toMatchObject({ id: "b", name: "Renamed" });
     const general = must(saveTabRecord(inGuide(), tab("general"), { name: "Home" }));
     expect(general.store).toBe(false);
     expect(general.board.commonTabs[0].name).toBe("Home");
+  });
+
+  it("clears the header, process and custom icon that an edit leaves out", () => {
+    const dressed: Tab = {
+      id: "b",
+      name: "b",
+      icon: "Star",
+      iconType: "custom",
+      customIconPath: "/icons/b.png",
+      grayscaleIcon: true,
+      noHeader: true,
+      associatedProcess: "gedit",
+      gridConfig: { cols: 8, padding: 10 },
+    };
+    const board = fixture({ profiles: [profile("p1", [tab("a"), dressed])] });
+    const record = {
+      id: "b",
+      name: "Plain",
+      icon: "Star",
+      iconType: "preset" as const,
+      customIconPath: undefined,
+      noHeader: undefined,
+      gridConfig: { paddingX: 10, paddingY: 10 },
+    };
+    const saved = must(saveTabRecord(board, dressed, record)).board.profiles[0].tabs[1];
+    expect(saved).toEqual({
+      id: "b",
+      name: "Plain",
+      icon: "Star",
+      iconType: "preset",
+      gridConfig: { paddingX: 10, paddingY: 10 },
+    });
+    expect(JSON.parse(JSON.stringify(saved))).toEqual(saved);
   });
 });
 

@@ -161,6 +161,35 @@ export function upsertItem(items: readonly Item[], item: Item): Item[] {
 /** What the tab editor hands over: a tab record, every field optional. */
 export type TabRecord = Partial<Tab>;
 
+/** The fields of a tab that the tab editor shows, and a save replaces. */
+const TAB_EDITOR_FIELDS = [
+  "icon",
+  "iconType",
+  "customIconPath",
+  "grayscaleIcon",
+  "noHeader",
+  "associatedProcess",
+  "gridConfig",
+] as const satisfies readonly (keyof Tab)[];
+
+/**
+ * A stored tab after the editor's save: the editor's fields come from the
+ * record alone, so a field the record leaves out or empty is cleared rather
+ * than kept; its id and any field the editor does not know stay.
+ */
+export function applyTabRecord(tab: Tab, record: TabRecord): Tab {
+  const owned = new Set<string>(TAB_EDITOR_FIELDS);
+  const kept = Object.entries(tab).filter(([field]) => !owned.has(field));
+  const given = TAB_EDITOR_FIELDS.filter((field) => record[field] !== undefined).map(
+    (field) => [field, record[field]] as const,
+  );
+  return {
+    ...(Object.fromEntries([...kept, ...given]) as Partial<Tab>),
+    id: tab.id,
+    name: record.name ?? tab.name,
+  };
+}
+
 /**
  * Saves the tab editor's record: over `editing` when it names a tab, else as a
  * new tab of the profile shown, which then opens. New tabs never become
@@ -176,14 +205,14 @@ export function saveTabRecord(
   if (editing) {
     if (editing.id === GENERAL_TAB_ID) {
       const commonTabs = board.commonTabs.map((t) =>
-        t.id === GENERAL_TAB_ID ? { ...t, ...record, id: t.id } : t,
+        t.id === GENERAL_TAB_ID ? applyTabRecord(t, record) : t,
       );
       return { board: { ...board, commonTabs }, store: !system };
     }
     if (!resolveActiveProfile(board).tabs.some((t) => t.id === editing.id)) return null;
     return changeActiveProfile(board, (p) => ({
       ...p,
-      tabs: p.tabs.map((t) => (t.id === editing.id ? { ...t, ...record, id: t.id } : t)),
+      tabs: p.tabs.map((t) => (t.id === editing.id ? applyTabRecord(t, record) : t)),
     }));
   }
   const tab: Tab = {

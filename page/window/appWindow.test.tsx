@@ -66,6 +66,7 @@ beforeEach(() => {
     set_always_on_top: () => null,
     update_global_shortcut: () => null,
     trim_working_set: () => null,
+    get_running_applications: () => [],
     "plugin:window|hide": () => null,
   });
 });
@@ -211,9 +212,17 @@ describe("in-app shortcuts", () => {
 
     fireEvent.click(screen.getByTestId("edit-mode-toggle"));
     fireEvent.click(screen.getByTestId("add-item"));
-    await key("Escape", "Escape");
+    await screen.findByTestId("item-type");
+    await settle();
     await key("Digit2", "2", { ctrlKey: true });
+    await key("KeyE", "e", { ctrlKey: true });
     expect(isEditMode()).toBe(true);
     expect(activeTab()).toBe("general");
+    // Escape closes the editor only; then the shortcuts work again.
+    await key("Escape", "Escape");
+    expect(screen.queryByTestId("item-type")).toBeNull();
+    expect(isEditMode()).toBe(true);
+    await key("KeyE", "e", { ctrlKey: true });
+    expect(isEditMode()).toBe(false);
   });
 });

@@ -1,0 +1,432 @@
+import { describe, expect, it } from "vitest";
+import type { Item, Profile, Tab } from "../data/profiles";
+import {
+  actionTargetTabs,
+  buildItemRecord,
+  changeType,
+  chooseActionType,
+  chooseTargetProfile,
+  chooseTargetTab,
+  clampSize,
+  initialEditorState,
+  saveProblem,
+  TEXT_SIZE_RANGE,
+  type ItemEditorState,
+} from "./itemRecord";
+
+const profiles: Profile[] = [
+  { id: "system_guide", name: "Guide", tabs: [], items: [], isSystem: true },
+  { id: "p1", name: "Home", tabs: [{ id: "t1", name: "Games" }], items: [] },
+  { id: "p2", name: "Work", tabs: [{ id: "t2", name: "Docs" }], items: [] },
+];
+const fresh = (changes: Partial<ItemEditorState> = {}): ItemEditorState => ({
+  ...initialEditorState({ profiles }),
+  ...changes,
+});
+const ctx = { tabId: "tab_a", now: 1700000000000, random: () => 0.123456789 };
+const NEW_ID = "item_1700000000000_4fzzzxjyl";
+
+describe("the record a save writes, by type", () => {
+  it.each<[string, Partial<ItemEditorState>, Record<string, unknown>]>([
+    [
+      "app with a quoted target",
+      { type: "app", title: " Editor ", targetPath: '"/usr/bin/gedit"' },
+      {
+        type: "app",
+        title: "Editor",
+        targetPath: "/usr/bin/gedit",
+        clickAction: "open",
+        closeAfterAction: false,
+        iconType: "auto",
+        grayscaleIcon: false,
+        iconPosition: "above",
+      },
+    ],
+    [
+      "folder with a preset icon beside a wrapped title, sized",
+      {
+        type: "folder",
+        title: "Docs",
+        targetPath: "/home/me/Documents",
+        iconType: "preset",
+        iconPreset: "FolderOpen",
+        iconPosition: "beside",
+        titleWrap: "wrap",
+        iconSize: "large",
+        titleSize: "custom",
+        customTitleSize: "18",
+      },
+      {
+        type: "folder",
+        title: "Docs",
+        targetPath: "/home/me/Documents",
+        clickAction: "open",
+        closeAfterAction: false,
+        iconType: "preset",
+        iconPreset: "FolderOpen",
+        grayscaleIcon: false,
+        iconPosition: "beside",
+        iconSize: "large",
+        titleFontSize: 18,
+        titleWrap: "wrap",
+      },
+    ],
+    [
+      "url keeps no folder action",
+      { type: "url", title: "Site", targetPath: "https://example.com", clickAction: "open-folder" },
+      {
+        type: "url",
+        title: "Site",
+        targetPath: "https://example.com",
+        clickAction: "open",
+        closeAfterAction: false,
+        iconType: "auto",
+        grayscaleIcon: false,
+        iconPosition: "above",
+      },
+    ],
+    [
+      "text with an inline edit keeps no hide flag",
+      {
+        type: "text",
+        title: "",
+        textContent: "  note  ",
+        textAction: "edit",
+        fontSize: "15",
+        closeAfterAction: true,
+      },
+      { type: "text", title: "", textContent: "  note  ", textAction: "edit", fontSize: 15 },
+    ],
+    [
+      "image",
+      {
+        type: "image",
+        title: "Pic",
+        targetPath: "/p/a.png",
+        imageFit: "contain",
+        preloadImage: true,
+        grayscaleIcon: true,
+        iconType: "none",
+      },
+      {
+        type: "image",
+        title: "Pic",
+        targetPath: "/p/a.png",
+        clickAction: "open",
+        imageFit: "contain",
+        preloadImage: true,
+        closeAfterAction: false,
+        grayscaleIcon: true,
+      },
+    ],
+    [
+      "audio with a custom icon",
+      {
+        type: "audio",
+        title: "Song",
+        targetPath: "/m/song.mp3",
+        clickAction: "preview-audio",
+        iconType: "custom",
+        customIconPath: " '/icons/n.png' ",
+        iconSize: "custom",
+        customIconSize: "40",
+      },
+      {
+        type: "audio",
+        title: "Song",
+        targetPath: "/m/song.mp3",
+        clickAction: "preview-audio",
+        closeAfterAction: false,
+        iconType: "custom",
+        customIconPath: "/icons/n.png",
+        grayscaleIcon: false,
+        iconPosition: "above",
+        iconSize: 40,
+      },
+    ],
+    [
+      "colour has no target and no icon",
+      {
+        type: "color",
+        title: "Sky",
+        targetPath: "/left/over",
+        clickAction: "pick-color",
+        colorValue: "#112233",
+        colorFormat: "rgb",
+      },
+      {
+        type: "color",
+        title: "Sky",
+        clickAction: "pick-color",
+        colorValue: "#112233",
+        colorFormat: "rgb",
+        closeAfterAction: false,
+      },
+    ],
+    [
+      "action switching a tab",
+      {
+        type: "action",
+        title: "Go",
+        actionType: "switch-tab",
+        targetProfileId: "p2",
+        targetTabId: "t2",
+        iconType: "preset",
+        iconPreset: "Layers",
+        closeAfterAction: true,
+      },
+      {
+        type: "action",
+        title: "Go",
+        actionType: "switch-tab",
+        targetProfileId: "p2",
+        targetTabId: "t2",
+        iconType: "preset",
+        iconPreset: "Layers",
+        grayscaleIcon: false,
+        iconPosition: "above",
+      },
+    ],
+    [
+      "action switching a profile writes no tab",
+      { type: "action", title: "Go", actionType: "switch-profile", iconType: "none" },
+      {
+        type: "action",
+        title: "Go",
+        actionType: "switch-profile",
+        targetProfileId: "p1",
+        iconType: "none",
+        grayscaleIcon: false,
+        iconPosition: "above",
+      },
+    ],
+  ])("%s", (_, changes, fields) => {
+    const record = buildItemRecord(fresh(changes), { ...ctx, initialPos: { x: 2, y: 3 } });
+    expect(record).toEqual({ id: NEW_ID, tabId: "tab_a", ...fields, x: 2, y: 3, w: 1, h: 1 });
+    expect(Object.keys(record).slice(0, 4)).toEqual(["id", "tabId", "type", "title"]);
+    expect(Object.keys(record).slice(-4)).toEqual(["x", "y", "w", "h"]);
+  });
+});
+
+describe("place, size and identity", () => {
+  const edited: Item = {
+    id: "item_old",
+    tabId: "other",
+    type: "image",
+    title: "Shot",
+    targetPath: "/data/pasted_images/LMX_Paste_1.png",
+    isPastedAsset: true,
+    x: 4,
+    y: 5,
+    w: 2,
+    h: 3,
+  };
+
+  it("keeps an edited widget's id, tab, cell and size", () => {
+    const state = initialEditorState({ item: edited, profiles });
+    const record = buildItemRecord(state, { ...ctx, initialItem: edited, defaultWidgetWidth: 3 });
+    expect(record).toMatchObject({ id: "item_old", tabId: "other", x: 4, y: 5, w: 2, h: 3 });
+    expect(record.isPastedAsset).toBe(true);
+  });
+
+  it("drops the pasted-picture mark when the target changes", () => {
+    const state = { ...initialEditorState({ item: edited, profiles }), targetPath: "/other.png" };
+    expect(buildItemRecord(state, { ...ctx, initialItem: edited })).not.toHaveProperty(
+      "isPastedAsset",
+    );
+  });
+
+  it("puts a new widget at its cell with the tab's default size, else at 0, 0 and 1 x 1", () => {
+    const sized = {
+      ...ctx,
+      initialPos: { x: 1, y: 2 },
+      defaultWidgetWidth: 2,
+      defaultWidgetHeight: 3,
+    };
+    expect(buildItemRecord(fresh(), sized)).toMatchObject({ x: 1, y: 2, w: 2, h: 3 });
+    expect(buildItemRecord(fresh(), ctx)).toMatchObject({ x: 0, y: 0, w: 1, h: 1 });
+  });
+});
+
+describe("sizes typed in number fields", () => {
+  it.each<[string, number]>([
+    ["", 13],
+    ["  ", 13],
+    ["abc", 13],
+    ["0", 8],
+    ["-4", 8],
+    ["7.6", 8],
+    ["30", 30],
+    ["500", 72],
+  ])("text size %j is stored as %d", (typed, stored) => {
+    expect(clampSize(typed, TEXT_SIZE_RANGE)).toBe(stored);
+    const record = buildItemRecord(fresh({ type: "text", textContent: "x", fontSize: typed }), ctx);
+    expect(record.fontSize).toBe(stored);
+  });
+
+  it("never stores 0 or NaN as a custom title or icon size", () => {
+    const state = fresh({
+      type: "app",
+      titleSize: "custom",
+      customTitleSize: "",
+      iconSize: "custom",
+      customIconSize: "0",
+    });
+    const record = buildItemRecord(state, ctx);
+    expect(record.titleFontSize).toBe(14);
+    expect(record.iconSize).toBe(8);
+  });
+});
+
+describe("save checks", () => {
+  it.each<[string, Partial<ItemEditorState>, string | null]>([
+    [
+      "app without icon and title",
+      { type: "app", iconType: "none" },
+      "Title is required when Icon is set to None.",
+    ],
+    [
+      "folder",
+      { type: "folder", iconType: "none", title: "  " },
+      "Title is required when Icon is set to None.",
+    ],
+    ["url", { type: "url", iconType: "none" }, "Title is required when Icon is set to None."],
+    ["action", { type: "action", iconType: "none" }, "Title is required when Icon is set to None."],
+    ["audio", { type: "audio", iconType: "none" }, "Title is required when Icon is set to None."],
+    ["color", { type: "color", iconType: "none" }, "Title is required when Icon is set to None."],
+    ["image needs no title", { type: "image", iconType: "none" }, null],
+    ["text with content", { type: "text", iconType: "none", textContent: "x" }, null],
+    [
+      "text with neither",
+      { type: "text", textContent: " ", title: " " },
+      "Text Content or Title is required.",
+    ],
+    ["text with a title", { type: "text", title: "T" }, null],
+    ["app with an icon and no title", { type: "app" }, null],
+  ])("%s", (_, changes, problem) => {
+    expect(saveProblem(fresh(changes))).toBe(problem);
+  });
+
+  it.each<[string, boolean]>([
+    ["javascript:alert(1)", false],
+    [" JavaScript:alert(1)", false],
+    ["data:text/html,hi", false],
+    ["vbscript:x", false],
+    ["https://example.com", true],
+    ["http://example.com", true],
+    ["file:///home/me/a.txt", true],
+    ["C:\\Tools\\a.exe", true],
+    ["/usr/bin/gedit", true],
+    ["gedit", true],
+  ])("url target %j allowed: %s", (target, allowed) => {
+    const problem = saveProblem(fresh({ type: "url", title: "x", targetPath: target }));
+    expect(problem === null).toBe(allowed);
+  });
+});
+
+describe("starting values", () => {
+  it("starts a new widget as a program with the defaults", () => {
+    expect(fresh()).toMatchObject({
+      type: "app",
+      clickAction: "open",
+      colorValue: "#38BDF8FF",
+      colorFormat: "hex",
+      targetProfileId: "p1",
+      targetTabId: "general",
+      fontSize: "13",
+      titleSize: "auto",
+      iconType: "auto",
+      iconPreset: "MonitorPlay",
+      iconSize: "auto",
+      customIconSize: "32",
+      customTitleSize: "14",
+    });
+    expect(initialEditorState({ profiles, lastColorFormat: "css-hsl" }).colorFormat).toBe(
+      "css-hsl",
+    );
+  });
+
+  it.each<[Partial<Item>, Partial<ItemEditorState>]>([
+    [{ type: "color" }, { clickAction: "copy" }],
+    [
+      { type: "color", clickAction: "pick-color", colorFormat: "rgb" },
+      { clickAction: "pick-color", colorFormat: "rgb" },
+    ],
+    [{ type: "action" }, { iconType: "preset", iconPreset: "Layers" }],
+    [{ type: "folder" }, { iconPreset: "FolderOpen", clickAction: "open" }],
+    [
+      { type: "audio", iconSize: 20 },
+      { iconPreset: "Music", iconSize: "custom", customIconSize: "20" },
+    ],
+    [
+      { type: "url", titleFontSize: "fill" },
+      { iconPreset: "Globe", titleSize: "fill" },
+    ],
+  ])("an edited %j", (fields, expected) => {
+    const item = {
+      id: "i",
+      tabId: "t",
+      type: "app",
+      title: "",
+      x: 0,
+      y: 0,
+      w: 1,
+      h: 1,
+      ...fields,
+    } as Item;
+    expect(initialEditorState({ item, profiles, lastColorFormat: "hex-alpha" })).toMatchObject(
+      expected,
+    );
+  });
+});
+
+describe("type and action rules", () => {
+  it("gives an action a preset icon and a new audio widget the player", () => {
+    expect(changeType(fresh(), "action", true).iconType).toBe("preset");
+    expect(changeType(fresh({ clickAction: "copy" }), "audio", true)).toMatchObject({
+      clickAction: "open",
+      iconPreset: "Music",
+    });
+    expect(changeType(fresh({ clickAction: "copy" }), "audio", false).clickAction).toBe("copy");
+  });
+
+  const common: Tab[] = [{ id: "general", name: "General" }];
+
+  it("lists General first even without common tabs", () => {
+    expect(actionTargetTabs([], profiles, "p1").map((t) => t.id)).toEqual(["general", "t1"]);
+    expect(actionTargetTabs(common, profiles, "p2").map((t) => t.id)).toEqual(["general", "t2"]);
+  });
+
+  it("retitles only empty or Switch-to titles", () => {
+    const home = profiles[1];
+    const work = profiles[2];
+    expect(chooseTargetProfile(fresh({ type: "action" }), work, common, profiles).title).toBe(
+      "Switch to Work",
+    );
+    expect(
+      chooseTargetProfile(fresh({ type: "action", title: "Mine" }), work, common, profiles).title,
+    ).toBe("Mine");
+    const tabAction = fresh({ type: "action", actionType: "switch-tab", targetTabId: "t1" });
+    expect(chooseTargetProfile(tabAction, home, common, profiles)).toMatchObject({
+      targetTabId: "t1",
+      title: "",
+    });
+    expect(
+      chooseTargetProfile({ ...tabAction, title: "Switch to Games" }, work, common, profiles),
+    ).toMatchObject({ targetProfileId: "p2", targetTabId: "general", title: "Switch to General" });
+    expect(chooseTargetTab(fresh({ title: "Switch to X" }), { id: "t2", name: "Docs" }).title).toBe(
+      "Switch to Docs",
+    );
+  });
+
+  it("turns a Switch-to action into Settings with the Settings icon", () => {
+    const tabs = actionTargetTabs(common, profiles, "p1");
+    expect(
+      chooseActionType(fresh({ title: "Switch to Home" }), "open-settings", tabs),
+    ).toMatchObject({ title: "Settings", iconType: "preset", iconPreset: "Settings" });
+    expect(chooseActionType(fresh({ title: "Prefs" }), "open-settings", tabs).title).toBe("Prefs");
+    expect(chooseActionType(fresh({ targetTabId: "" }), "switch-tab", tabs).targetTabId).toBe(
+      "general",
+    );
+  });
+});
