@@ -3,8 +3,8 @@
 # host tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the fuzz targets over their seed corpus,
 # the page's checks and tests (ESLint, Prettier, TypeScript, Vitest) and the
-# end-to-end tests of the real program under Xvfb. Exits non-zero on any
-# failure.
+# end-to-end tests of the real program under Xvfb, and one brief run of each
+# benchmark. Exits non-zero on any failure.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 set -e
@@ -12,6 +12,7 @@ lmx_install_packages "${LMX_BUILD_PACKAGES[@]}" "${LMX_RUN_PACKAGES[@]}" "${LMX_
 lmx_ensure_node
 lmx_npm_ci "$LMX_ROOT/page"
 lmx_npm_ci "$LMX_ROOT/tests/e2e"
+lmx_npm_ci "$LMX_ROOT/bench"
 set +e
 
 failures=()
@@ -54,6 +55,12 @@ page_checks() {
 }
 page_tests() { (cd "$LMX_ROOT/page" && npx --no-install vitest run); }
 e2e_tests() { LMX_BIN="$LMX_BUILD/lmx" node --test --test-concurrency=4 "$LMX_ROOT"/tests/e2e/*.test.mjs; }
+# Every benchmark once, for a few iterations, so that none stops working;
+# the figures of a busy test machine mean nothing (bench/run.sh measures).
+bench_smoke() {
+  "$LMX_BUILD/lmx_bench" --benchmark_min_time=0.01 >/dev/null &&
+    LMX_BUILD="$LMX_BUILD" node "$LMX_ROOT/bench/run.mjs" all --smoke
+}
 
 step "host build" host_build
 if [ ${#failures[@]} -eq 0 ]; then
@@ -64,6 +71,7 @@ if [ ${#failures[@]} -eq 0 ]; then
   step "page checks" page_checks
   step "page tests" page_tests
   step "end-to-end tests" e2e_tests
+  step "benchmarks (one brief run each)" bench_smoke
 fi
 
 if [ ${#failures[@]} -ne 0 ]; then

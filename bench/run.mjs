@@ -1,0 +1,397 @@
+// The program's start-up, memory and latency measured against a bare
+// WebKitGTK window (bench/floor.cpp) in the same run. Every run gets its own
+// Xvfb display with openbox, session bus and fresh HOME / XDG folders.
+// Prints medians over the runs and their ratio to the floor.
+//
+//   node bench/run.mjs memory|startup|shortcut|tab|store|roundtrip|all
+//                      [--runs N] [--presses N] [--chromium] [--smoke]
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, writeFileSync, readdirSync } from "node:fs";
+import { tmpdir, loadavg } from "node:os";
+import { join } from "node:path";
+import net from "node:net";
+import { WebDriver, Capabilities } from "selenium-webdriver";
+import { HttpClient, Executor } from "selenium-webdriver/http/index.js";
+import { boardStore } from "./boards.mjs";
+
+const BUILD = process.env.LMX_BUILD ?? new URL("../build", import.meta.url).pathname;
+const BIN = join(BUILD, "lmx");
+const FLOOR = join(BUILD, "lmx_floor");
+const PROBE = join(BUILD, "lmx_paint_probe");
+const CHROMIUM = "/usr/bin/chromium";
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- figures -----------------------------------------------------------------
+const quantile = (xs, q) => {
+  const s = [...xs].sort((a, b) => a - b);
+  if (s.length === 0) return NaN;
+  const i = Math.min(s.length - 1, Math.max(0, Math.ceil(q * s.length) - 1));
+  return s[i];
+};
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+const fmt = (v, unit) => `${v.toFixed(unit === "MB" ? 1 : 2)} ${unit}`;
+const load = () => loadavg().map((l) => l.toFixed(1)).join(" ");
+
+// A measurement that produced no figure is a broken benchmark, not a result.
+function check(name, values) {
+  if (values.length === 0 || !values.every(Number.isFinite)) throw new Error(`${name}: no measurement`);
+}
+
+function report(name, values, unit, floor) {
+  check(name, values);
+  const line = [`${name.padEnd(34)} median ${fmt(median(values), unit).padStart(10)}`];
+  line.push(`(min ${fmt(Math.min(...values), unit)}, max ${fmt(Math.max(...values), unit)}, n ${values.length})`);
+  if (floor) line.push(`ratio ${(median(values) / median(floor)).toFixed(3)}`);
+  console.log(line.join("  "));
+}
+
+// --- a run's world -------------------------------------------------------------
+function readDisplayNumber(server) {
+  return new Promise((resolve, reject) => {
+    let buf = "";
+    server.stdio[3].on("data", (d) => {
+      buf += d.toString();
+      if (buf.includes("\n")) resolve(buf.trim());
+    });
+    server.on("exit", (c) => reject(new Error(`Xvfb exited with ${c}`)));
+  });
+}
+
+class World {
+  static async create() {
+    const w = new World();
+    w.root = mkdtempSync(join(tmpdir(), "lmx-bench-"));
+    w.procs = [];
+    w.env = { ...process.env, NO_AT_BRIDGE: "1", GDK_BACKEND: "x11" };
+    delete w.env.WAYLAND_DISPLAY;
+    for (const [k, v] of Object.entries({ HOME: "home", XDG_CONFIG_HOME: "config", XDG_DATA_HOME: "data", XDG_CACHE_HOME: "cache", XDG_RUNTIME_DIR: "run" })) {
+      const p = join(w.root, v);
+      mkdirSync(p, { recursive: true });
+      chmodSync(p, 0o700);
+      w.env[k] = p;
+    }
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"], {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    });
+    w.procs.push(xvfb);
+    w.env.DISPLAY = `:${await readDisplayNumber(xvfb)}`;
+    w.procs.push(spawn("openbox", [], { env: w.env, stdio: "ignore" }));
+    const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { env: w.env, stdio: ["ignore", "pipe", "ignore"] });
+    w.procs.push(bus);
+    w.env.DBUS_SESSION_BUS_ADDRESS = await new Promise((resolve) => {
+      let buf = "";
+      bus.stdout.on("data", (d) => {
+        buf += d;
+        if (buf.includes("\n")) resolve(buf.trim());
+      });
+    });
+    await sleep(300);
+    return w;
+  }
+
+  writeStore(doc) {
+    const dir = join(this.env.XDG_CONFIG_HOME, "app.lumarix.lmx");
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, "store.json"), JSON.stringify(doc));
+  }
+
+  // Starts a program through the probe; resolves with its pid and when its
+  // window was mapped and showed its settled picture.
+  launch(cmd, { title = "", settle = 2000 } = {}) {
+    const r = spawnSync(PROBE, ["launch", "--title", title, "--settle", String(settle), "--log", join(this.root, "program.log"), "--", ...cmd], {
+      env: this.env,
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    if (r.status !== 0) throw new Error(`probe: ${r.stderr}`);
+    const out = JSON.parse(r.stdout);
+    this.pids = [...(this.pids ?? []), out.pid];
+    return out;
+  }
+
+  keys(pid, title, keys, { rounds, pause = 400, settle: keySettle = 500 }) {
+    const r = spawnSync(PROBE, ["keys", "--pid", String(pid), "--title", title, "--rounds", String(rounds), "--pause", String(pause),
+      "--settle", String(keySettle), "--timeout", "20000", ...keys], {
+      env: this.env,
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "inherit"],
+    });
+    if (r.status !== 0) throw new Error("probe keys failed");
+    return JSON.parse(r.stdout);
+  }
+
+  async close() {
+    await this.quitDriver?.();
+    for (const pid of this.pids ?? []) {
+      for (const p of tree(pid)) {
+        try {
+          process.kill(p, "SIGKILL");
+        } catch {
+          /* gone */
+        }
+      }
+    }
+    for (const p of this.procs.reverse()) p.kill("SIGKILL");
+    await sleep(200);
+    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+
+  // A WebDriver session on a program started with --automation.
+  async drive(binary, args = []) {
+    const port = await new Promise((resolve) => {
+      const srv = net.createServer();
+      srv.listen(0, "127.0.0.1", () => {
+        const { port: p } = srv.address();
+        srv.close(() => resolve(p));
+      });
+    });
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, stdio: "ignore" });
+    this.procs.push(driver);
+    for (let i = 0; i < 100; i++) {
+      const up = await new Promise((resolve) => {
+        const s = net.connect(port, "127.0.0.1", () => {
+          s.end();
+          resolve(true);
+        });
+        s.on("error", () => resolve(false));
+      });
+      if (up) break;
+      await sleep(100);
+    }
+    const caps = new Capabilities({ "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } });
+    const session = await WebDriver.createSession(new Executor(new HttpClient(`http://127.0.0.1:${port}`)), caps);
+    this.quitDriver = () => session.quit().catch(() => {});
+    for (let i = 0; i < 300; i++) {
+      if ((await session.executeScript("return document.readyState")) === "complete") break;
+      await sleep(100);
+    }
+    return session;
+  }
+}
+
+// The process and its descendants, from /proc.
+function tree(root) {
+  const children = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch {
+      /* ended meanwhile */
+    }
+  }
+  const out = [];
+  const todo = [root];
+  while (todo.length) {
+    const p = todo.pop();
+    out.push(p);
+    todo.push(...(children.get(p) ?? []));
+  }
+  return out;
+}
+
+// PSS of the process tree in MB, summed over smaps_rollup.
+function treePss(root) {
+  let kb = 0;
+  for (const p of tree(root)) {
+    try {
+      const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${p}/smaps_rollup`, "utf8"));
+      if (m) kb += Number(m[1]);
+    } catch {
+      /* ended meanwhile */
+    }
+  }
+  return kb / 1024;
+}
+
+// --- what is measured ------------------------------------------------------------
+const opts = { runs: 5, presses: 50, chromium: false, smoke: false };
+const args = process.argv.slice(2);
+const what = args.shift() ?? "all";
+for (let i = 0; i < args.length; i++) {
+  if (args[i] === "--runs") opts.runs = Number(args[++i]);
+  else if (args[i] === "--presses") opts.presses = Number(args[++i]);
+  else if (args[i] === "--chromium") opts.chromium = true;
+  else if (args[i] === "--smoke") opts.smoke = true;
+  else throw new Error(`unknown argument ${args[i]}`);
+}
+if (opts.smoke) Object.assign(opts, { runs: 1, presses: 2 });
+const settle = opts.smoke ? 800 : 2000;
+const idleWait = opts.smoke ? 500 : 8000;
+// How long a picture must stay unchanged to count as the one a key led to.
+const keySettle = opts.smoke ? 300 : 500;
+
+const program = [BIN];
+const floor = [FLOOR];
+
+// The floor's page as a file, for the browser window of the comparison.
+function chromiumCommand(w) {
+  const page = join(w.root, "floor.html");
+  writeFileSync(page, spawnSync(FLOOR, ["--print-page"], { encoding: "utf8" }).stdout);
+  const profile = join(w.root, "chromium");
+  return [CHROMIUM, "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--no-default-browser-check", `--user-data-dir=${profile}`,
+    "--window-size=540,960", `--app=file://${page}`];
+}
+
+// One fresh world: `prepare` seeds it, then the command starts and settles.
+async function once(cmd, { prepare, title = "Floor", after } = {}) {
+  const w = await World.create();
+  try {
+    prepare?.(w);
+    const started = w.launch(typeof cmd === "function" ? cmd(w) : cmd, { title, settle });
+    return await (after ? after(w, started) : started);
+  } finally {
+    await w.close();
+  }
+}
+
+const sizes = [
+  ["empty board", 0],
+  ["200 widgets", 200],
+  ["1,000 widgets", 1000],
+];
+
+async function memory() {
+  console.log(`# idle memory: PSS of the process tree, ${idleWait / 1000} s after the first settled picture`);
+  const idle = async (w, s) => {
+    await sleep(idleWait);
+    return treePss(s.pid);
+  };
+  const floorPss = [];
+  const programPss = sizes.map(() => []);
+  const chromiumPss = [];
+  for (let run = 0; run < opts.runs; run++) {
+    floorPss.push(await once(floor, { after: idle }));
+    for (const [i, [, n]] of sizes.entries()) {
+      programPss[i].push(await once(program, { prepare: (w) => w.writeStore(boardStore(n)), title: "Lumarix", after: idle }));
+    }
+    if (opts.chromium) chromiumPss.push(await once(chromiumCommand, { after: idle }));
+  }
+  console.log(`load average ${load()}`);
+  report("floor (bare WebKitGTK window)", floorPss, "MB");
+  for (const [i, [label]] of sizes.entries()) report(`program, ${label}`, programPss[i], "MB", floorPss);
+  if (opts.chromium) {
+    report("Chromium app window", chromiumPss, "MB", floorPss);
+    console.log(`program, 200 widgets / Chromium     ratio ${(median(programPss[1]) / median(chromiumPss)).toFixed(3)}`);
+  }
+}
+
+async function startup() {
+  console.log("# cold start: exec to the window's settled picture (board painted), 200 widgets");
+  const floorMs = [];
+  const programMs = [];
+  for (let run = 0; run < opts.runs; run++) {
+    floorMs.push((await once(floor)).painted_ms);
+    programMs.push((await once(program, { prepare: (w) => w.writeStore(boardStore(200)), title: "Lumarix" })).painted_ms);
+  }
+  console.log(`load average ${load()}`);
+  report("floor", floorMs, "ms");
+  report("program", programMs, "ms", floorMs);
+}
+
+async function shortcut() {
+  console.log(`# global shortcut: press to the window mapped and painted, ${opts.presses} presses, 200 widgets`);
+  const shown = await once(program, {
+    prepare: (w) => w.writeStore(boardStore(200)),
+    title: "Lumarix",
+    after: (w, s) => w.keys(s.pid, "Lumarix", ["ctrl+shift+space", "ctrl+shift+space"], { rounds: opts.presses, settle: keySettle }),
+  });
+  const ms = shown.find((k) => k.shows)?.ms ?? [];
+  check("shortcut", ms);
+  console.log(`load average ${load()}`);
+  console.log(`shortcut to painted: p50 ${quantile(ms, 0.5).toFixed(2)} ms  p95 ${quantile(ms, 0.95).toFixed(2)} ms  max ${Math.max(...ms).toFixed(2)} ms  n ${ms.length}`);
+}
+
+async function tab() {
+  console.log("# switching to a tab of 1,000 widgets (in-app shortcut) to painted");
+  const rounds = opts.smoke ? 1 : 10;
+  const res = await once(program, {
+    prepare: (w) => w.writeStore(boardStore(10, { secondTab: 1000 })),
+    title: "Lumarix",
+    after: (w, s) => w.keys(s.pid, "Lumarix", ["ctrl+2", "ctrl+1"], { rounds, settle: keySettle }),
+  });
+  console.log(`load average ${load()}`);
+  report("tab of 1,000 widgets painted", res[0].ms, "ms");
+  report("back to a tab of 10 widgets", res[1].ms, "ms");
+}
+
+// Calls made from inside the page through WebDriver: `body` runs as an async
+// script and returns milliseconds.
+async function inPage(binary, body, prepare) {
+  const w = await World.create();
+  try {
+    prepare?.(w);
+    const d = await w.drive(binary);
+    return await d.executeAsyncScript(`const done = arguments[arguments.length - 1];
+      (async () => { ${body} })().then(done, (e) => done({ error: String(e) }));`);
+  } finally {
+    await w.close();
+  }
+}
+
+// performance.now() is coarse in the web engine, so each figure is the mean
+// of a batch of sequential calls.
+const roundTrips = (handler, message) => `
+  const h = window.webkit.messageHandlers.${handler};
+  const batch = 20, out = [];
+  for (let i = 0; i < 100; i++) await h.postMessage(${message});
+  for (let b = 0; b < ${opts.smoke ? 5 : 200}; b++) {
+    const t0 = performance.now();
+    for (let i = 0; i < batch; i++) {
+      const r = await h.postMessage(${message});
+      if (!r.ok) throw new Error(r.error);
+    }
+    out.push((performance.now() - t0) / batch);
+  }
+  return out;`;
+
+async function roundtrip() {
+  console.log("# command round trip page -> host -> page (means of batches of 20 calls)");
+  const f = await inPage(FLOOR, roundTrips("floor", `{ cmd: "hello", args: {} }`));
+  const p = await inPage(BIN, roundTrips("lmx", `{ cmd: "greet", args: { name: "bench" } }`), (w) => w.writeStore(boardStore(0)));
+  if (f.error || p.error) throw new Error(f.error ?? p.error);
+  console.log(`load average ${load()}`);
+  for (const [name, v, base] of [["floor", f], ["program (greet)", p, f]]) {
+    check(name, v);
+    console.log(`${name.padEnd(20)} p50 ${quantile(v, 0.5).toFixed(3)} ms  p99 ${quantile(v, 0.99).toFixed(3)} ms` +
+      (base ? `  ratio p50 ${(quantile(v, 0.5) / quantile(base, 0.5)).toFixed(2)}` : ""));
+  }
+}
+
+async function store() {
+  console.log("# saving a store of 10,000 items from the page (set + save, atomic write)");
+  const doc = JSON.stringify(boardStore(10000).profile_data);
+  const ms = await inPage(BIN, `
+    const h = window.webkit.messageHandlers.lmx;
+    const call = async (cmd, args) => { const r = await h.postMessage({ cmd, args }); if (!r.ok) throw new Error(r.error); return r.value; };
+    const { rid } = await call("plugin:store|load", { path: "store.json" });
+    const value = ${doc};
+    const out = [];
+    for (let i = 0; i < ${opts.smoke ? 1 : 15}; i++) {
+      value.commonItems[0].title = "run " + i;
+      const t0 = performance.now();
+      await call("plugin:store|set", { rid, key: "profile_data", value });
+      await call("plugin:store|save", { rid });
+      out.push(performance.now() - t0);
+    }
+    return out;`, (w) => w.writeStore(boardStore(0)));
+  if (ms.error) throw new Error(ms.error);
+  console.log(`load average ${load()}`);
+  report("10,000 items set and saved", ms, "ms");
+}
+
+const all = { memory, startup, shortcut, tab, store, roundtrip };
+if (what !== "all" && !all[what]) throw new Error(`unknown benchmark ${what}: ${Object.keys(all).join(", ")} or all`);
+console.log(`load average at start ${load()} (${what}, ${opts.runs} runs)`);
+for (const [name, fn] of Object.entries(all)) {
+  if (what === "all" || what === name) await fn();
+}
