@@ -144,7 +144,7 @@ it("copies, pastes and deletes widgets as undo steps that are stored", async () 
   expect(storedIds()).toEqual(["tool"]);
 });
 
-it("keeps a pasted picture until its file question is answered", async () => {
+it("asks about a pasted picture's file before its widget goes", async () => {
   const picture: Item = {
     ...tool,
     id: "pic",
@@ -156,6 +156,7 @@ it("keeps a pasted picture until its file question is answered", async () => {
   await choose(screen.getByTestId("board"), "Enter Edit Mode");
   await screen.findByTestId("edit-grid");
   await choose(card("pic"), "Delete Widget");
+  expect(await screen.findByText("Delete Pasted Image Widget")).toBeInTheDocument();
   expect(cards()).toEqual(["pic"]);
   expect(screen.queryByText("Deleted widget")).toBeNull();
 });

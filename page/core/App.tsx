@@ -12,6 +12,7 @@ import { AudioPreviewProvider } from "../board/AudioPreviewProvider";
 import { useColorTools } from "../color/useColorTools";
 import { useEditors } from "../editors/useEditors";
 import { useFullscreenImage } from "../board/FullscreenImage";
+import { useImport, usePastedPictureQuestion } from "../import/useImport";
 import { deleteItem } from "../board/deletion";
 import { findGridArea, gridCellFromPoint } from "../board/gridCell";
 import { invoke } from "../shell/bridge";
@@ -71,17 +72,6 @@ export default function App() {
   const [loadError, setLoadError] = useState<string | null>(null);
   const [isAlwaysOnTop, setIsAlwaysOnTop] = useState(false);
   const [clipboardItem, setClipboardItem] = useState<WidgetClipboard | null>(null);
-  /**
-   * The pasted-picture deletion question (`deletePastedAssetDialog`): the
-   * widget to delete once the user has said what happens to its file. Its
-   * dialog, which reads the slot and removes the widget, comes with the
-   * clipboard import; until then a pasted picture widget stays.
-   */
-  const [deletePastedAssetDialog, setDeletePastedAssetDialog] = useState<{
-    isOpen: true;
-    item: Item;
-  } | null>(null);
-  const [isWindowDragging] = useState(false);
   const [isDraggingOut] = useState(false);
   const fullscreen = useFullscreenImage(board.activeTabId);
   const { fullscreenImage, setFullscreenImage } = fullscreen;
@@ -93,6 +83,8 @@ export default function App() {
   const hoveredWidgetIdRef = useRef<string | null>(null);
   const startupBegun = useRef(false);
   const mounted = useRef(false);
+
+  const pastedPictureQuestion = usePastedPictureQuestion();
 
   // Start-up: read the stored data once. The first launch opens the guide.
   useEffect(() => {
@@ -176,12 +168,31 @@ export default function App() {
         getItems: () => viewBoard(getBoard()).items,
         pushHistory,
         updateAllItems,
-        askAboutPastedPicture: (item) => setDeletePastedAssetDialog({ isOpen: true, item }),
+        askAboutPastedPicture: pastedPictureQuestion.ask,
       }),
-    [getBoard, pushHistory, updateAllItems],
+    [getBoard, pushHistory, updateAllItems, pastedPictureQuestion.ask],
   );
   const editors = useEditors({ board, settings, deleteItem: handleDeleteItem });
   const { openNewItem, openEditItem } = editors;
+  const importTools = useImport({
+    language: settings.language,
+    activeTabId: board.activeTabId,
+    activeTab: board.activeTab,
+    profiles: board.profiles,
+    commonTabs: board.commonTabs,
+    getItems: () => viewBoard(getBoard()).items,
+    getStoredItems: () => getBoard(),
+    pushHistory,
+    updateAllItems,
+    setIsEditMode,
+    showHud,
+    editorSlots: editors.dialogSlots,
+    closeItemEditor: editors.closeItemEditor,
+    pastedPictureQuestion,
+    contextMenuCell,
+    isDraggingOut,
+  });
+  const { handlePasteClipboard } = importTools;
 
   /** Shows a tab; with another profile, that one becomes active and is stored. */
   const showTab = useCallback(
@@ -266,6 +277,7 @@ export default function App() {
         executeItem: (widget) => executeItem(widget),
         playAudio,
         colorAction,
+        pasteClipboard: handlePasteClipboard,
       });
     },
     [
@@ -280,6 +292,7 @@ export default function App() {
       executeItem,
       playAudio,
       colorAction,
+      handlePasteClipboard,
     ],
   );
 
@@ -339,7 +352,11 @@ export default function App() {
   // is open, so a key such as Escape reaches only the dialog on top. The
   // full-screen image is no dialog: the close key closes it, and switching
   // tabs goes on while it is shown.
-  const dialogSlots = [...editors.dialogSlots, deletePastedAssetDialog, ...colorTools.dialogSlots];
+  const dialogSlots = [
+    ...editors.dialogSlots,
+    ...colorTools.dialogSlots,
+    ...importTools.dialogSlots,
+  ];
 
   useInAppShortcuts({
     settings,
@@ -356,6 +373,7 @@ export default function App() {
     handleUndo,
     handleRedo,
     handleDeleteItem,
+    handlePasteClipboard: () => handlePasteClipboard(),
     handleSwitchProfile,
     handleToggleAlwaysOnTop,
     showHud,
@@ -436,13 +454,15 @@ export default function App() {
             canUndo={pastHistory.length > 0}
             canRedo={futureHistory.length > 0}
             onHoverWidget={onHoverWidget}
-            isWindowDragging={isWindowDragging}
+            isWindowDragging={importTools.isWindowDragging}
             isDraggingOut={isDraggingOut}
+            dragBanner={importTools.dragBanner}
           />
         </ErrorBoundary>
       </div>
       {editors.dialogs}
       {colorTools.dialogs}
+      {importTools.dialogs}
       {fullscreen.view}
       <AudioPreviewPlayer onContextMenu={openContextMenu} />
       <FloatingHud hud={hud} />

@@ -1,7 +1,7 @@
 // The area right of the sidebar: a header (tab name, the guide's way back,
 // the profile selector, the version or the Edit Mode buttons) above the
 // settings page or the board of the shown tab.
-import { useState, type MouseEvent as ReactMouseEvent } from "react";
+import { useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { useAudioPreviewContext } from "../board/audioPreviewContext";
 import { GridView } from "../board/Board";
 import type { LayoutEntry } from "../board/grid";
@@ -48,6 +48,8 @@ export interface MainContentProps {
   onHoverWidget: (widgetId: string | null) => void;
   isWindowDragging: boolean;
   isDraggingOut: boolean;
+  /** Shown over the board while something is dragged over the window. */
+  dragBanner?: ReactNode;
 }
 
 export const isGuideProfileId = (id: string): boolean =>
@@ -99,6 +101,7 @@ export function MainContent(props: MainContentProps) {
       data-testid="main-content"
       onContextMenu={onMainContextMenu}
     >
+      {props.dragBanner}
       {showHeader ? (
         <div className="content-header" onContextMenu={onHeaderContextMenu}>
           <div className="content-header-left">

@@ -1,0 +1,303 @@
+// The import as the root component wires it: pastes from the keyboard and the
+// background menu, files dropped on the window, and the deletion of pasted
+// pictures, against a fake host and store.
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import App from "../core/App";
+import { createFakeStore, type FakeStore } from "../data/fakeStore";
+import type { Item, ProfileData } from "../data/profiles";
+import { injectAppStore } from "../data/store";
+import { emitHostEvent, fakeHost, hostCalls, type HostHandler } from "../shared/testHost";
+import { popupMenu, type MenuEntry } from "../shell/menu";
+
+vi.mock("../shell/bridge", () => ({
+  invoke: vi.fn(),
+  pluginCmd: (c: string, o: string) => `plugin:${c}|${o}`,
+}));
+vi.mock("../shell/menu", () => ({ popupMenu: vi.fn() }));
+// Each test starts the whole page; a loaded machine needs more than the default.
+vi.setConfig({ testTimeout: 20000 });
+
+let store: FakeStore;
+
+const PICTURE = "/cfg/pasted_images/LMX_Paste_1.png";
+const picture = (id: string, x = 0): Item => ({
+  id,
+  tabId: "general",
+  type: "image",
+  title: "Shot",
+  targetPath: PICTURE,
+  isPastedAsset: true,
+  x,
+  y: 0,
+  w: 1,
+  h: 1,
+});
+
+const data = (items: Item[], otherProfileItems: Item[] = []): ProfileData => ({
+  profiles: [
+    { id: "p1", name: "Home", tabs: [], items: [] },
+    { id: "p2", name: "Work", tabs: [], items: otherProfileItems },
+  ],
+  activeProfileId: "p1",
+  commonTabs: [{ id: "general", name: "General" }],
+  commonItems: items,
+  isIdSanitized: true,
+});
+
+function host(handlers: Record<string, HostHandler> = {}) {
+  fakeHost({
+    get_sample_image_path: () => "",
+    set_always_on_top: () => null,
+    update_global_shortcut: () => null,
+    check_paths_exist: () => ({}),
+    is_directory: () => false,
+    delete_file_permanently: () => null,
+    trash_file: () => null,
+    ...handlers,
+  });
+}
+
+beforeEach(() => {
+  vi.clearAllMocks();
+  vi.mocked(popupMenu).mockResolvedValue(true);
+  host();
+});
+afterEach(() => {
+  injectAppStore(null);
+  vi.restoreAllMocks();
+});
+
+const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
+const storedItems = () => (store.data.get("profile_data") as ProfileData).commonItems;
+const paste = async () => {
+  fireEvent.keyDown(window, { key: "v", code: "KeyV", ctrlKey: true });
+  await settle();
+};
+const dialogTitle = () => document.querySelector(".dialog-header h3")?.textContent ?? null;
+
+async function start(items: Item[] = [], otherProfileItems: Item[] = []) {
+  store = createFakeStore({
+    profile_data: data(items, otherProfileItems),
+    settings: { language: "en" },
+  });
+  injectAppStore(store);
+  render(<App />);
+  await screen.findByTestId("main-content");
+  await settle();
+}
+
+/** Right-clicks `target` and chooses the entry with this text. */
+async function choose(target: Element, text: string) {
+  fireEvent.contextMenu(target);
+  await settle();
+  const entries = vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? [];
+  const flat = (list: MenuEntry[]): MenuEntry[] =>
+    list.flatMap((e) => (e.kind === "submenu" ? flat(e.items) : [e]));
+  const entry = flat(entries).find((e) => e.kind !== "separator" && e.text === text);
+  if (!entry || entry.kind === "separator" || entry.kind === "submenu") {
+    throw new Error(`no entry ${text}`);
+  }
+  await act(async () => entry.action?.());
+  await settle();
+}
+
+it.each<[string, unknown, string | null]>([
+  [
+    "files open the batch import",
+    { content_type: "files", files: ["/a.txt"], text: null },
+    "Batch Import Widgets (1 Files Dropped)",
+  ],
+  [
+    "text opens the text paste",
+    { content_type: "text", files: null, text: "note" },
+    "Paste Clipboard Text",
+  ],
+  ["blank text opens nothing", { content_type: "text", files: null, text: " \n" }, null],
+  ["an empty clipboard opens nothing", { content_type: "empty", files: null, text: null }, null],
+])("a paste of %s", async (_, clipboard, title) => {
+  host({ inspect_clipboard: () => clipboard });
+  await start();
+  await paste();
+  if (title === null) {
+    await settle();
+    expect(dialogTitle()).toBeNull();
+  } else {
+    await waitFor(() => expect(dialogTitle()).toBe(title));
+  }
+});
+
+it("saves a pasted picture and adds its widget from the background menu's cell", async () => {
+  host({
+    inspect_clipboard: () => ({ content_type: "image", files: null, text: null }),
+    save_clipboard_image: () => PICTURE,
+  });
+  await start();
+  await choose(screen.getByTestId("board"), "Import from Clipboard...");
+  await screen.findByAltText("Clipboard Preview");
+  expect(hostCalls("save_clipboard_image")).toHaveLength(1);
+  // Keys wait while the dialog is open: a second paste saves nothing more.
+  await paste();
+  expect(hostCalls("inspect_clipboard")).toHaveLength(1);
+  fireEvent.click(screen.getByRole("button", { name: /Add Widget/ }));
+  await settle();
+  expect(storedItems()).toEqual([
+    expect.objectContaining({ type: "image", targetPath: PICTURE, isPastedAsset: true }),
+  ]);
+  expect(screen.getByText("Added image widget")).toBeInTheDocument();
+  expect(document.querySelector(".app-container")).toHaveClass("edit-mode");
+});
+
+it("opens nothing when the picture is gone before it is saved, and logs host failures", async () => {
+  const error = vi.spyOn(console, "error").mockImplementation(() => {});
+  host({
+    inspect_clipboard: () => ({ content_type: "image", files: null, text: null }),
+    save_clipboard_image: () => null,
+  });
+  await start();
+  await paste();
+  await settle();
+  expect(dialogTitle()).toBeNull();
+  host({ inspect_clipboard: () => Promise.reject("no display") });
+  await paste();
+  await settle();
+  expect(error).toHaveBeenCalledWith("Failed to paste from clipboard:", "no display");
+  expect(dialogTitle()).toBeNull();
+});
+
+it("ignores pastes on the settings page", async () => {
+  host({ inspect_clipboard: () => ({ content_type: "text", files: null, text: "x" }) });
+  await start();
+  await choose(screen.getByTestId("board"), "Settings...");
+  await paste();
+  expect(hostCalls("inspect_clipboard")).toEqual([]);
+});
+
+it("opens the batch import for files dropped on the board, from the cell under the drop", async () => {
+  await start();
+  const grid = document.querySelector(".main-content .layout") as HTMLElement;
+  vi.spyOn(grid, "getBoundingClientRect").mockReturnValue(new DOMRect(100, 50, 700, 600));
+  act(() =>
+    emitHostEvent("drag-drop", { paths: ["/d/a.png", "/d/b.txt"], position: { x: 220, y: 178 } }),
+  );
+  await waitFor(() => expect(dialogTitle()).toBe("Batch Import Widgets (2 Files Dropped)"));
+  expect(screen.getByLabelText("Start column")).toHaveValue(1);
+  expect(screen.getByLabelText("Start row")).toHaveValue(1);
+  // A second drop while the batch import is open is ignored.
+  act(() => emitHostEvent("drag-drop", { paths: ["/d/c.png"], position: { x: 0, y: 0 } }));
+  fireEvent.click(screen.getByRole("button", { name: "Add 2 Widgets" }));
+  await waitFor(() => expect(storedItems()).toHaveLength(2));
+  expect(screen.getByText("Added 2 widgets")).toBeInTheDocument();
+});
+
+it("shows the banner while something is dragged over the board, and opens dropped links", async () => {
+  const log = vi.spyOn(console, "log").mockImplementation(() => {});
+  await start();
+  const drag = (type: string, data: Record<string, string> = {}) => {
+    const event = new Event(type, { bubbles: true, cancelable: true });
+    Object.assign(event, {
+      clientX: 10,
+      clientY: 10,
+      dataTransfer: {
+        types: Object.keys(data),
+        files: [],
+        getData: (t: string) => data[t] ?? "",
+        dropEffect: "none",
+      },
+    });
+    act(() => {
+      window.dispatchEvent(event);
+    });
+    return event;
+  };
+  drag("dragenter");
+  expect(screen.getByTestId("drag-banner")).toHaveTextContent(
+    "Drop files or links to add as widgets",
+  );
+  expect(screen.getByTestId("main-content")).toHaveClass("drag-active");
+  drag("dragleave");
+  expect(screen.queryByTestId("drag-banner")).toBeNull();
+
+  // What the web view shows of a file manager's drag is left to the host.
+  drag("dragenter");
+  const files = drag("drop", { "text/uri-list": "", "text/html": "<a>file:///x</a>" });
+  expect(files.defaultPrevented).toBe(true);
+  expect(log).toHaveBeenCalledWith("[LMX DragDrop] OS Native Files detected:", 0);
+  expect(screen.queryByTestId("drag-banner")).toBeNull();
+  await settle();
+  expect(dialogTitle()).toBeNull();
+
+  drag("drop", {
+    "text/uri-list": "https://example.org/\r\n",
+    "text/html": '<a href="https://example.org/">Example</a>',
+  });
+  await waitFor(() => expect(dialogTitle()).toBe("Import Dropped Text"));
+  expect(screen.getByDisplayValue("Example")).toBeInTheDocument();
+  // Files dropped while the text paste is open still open the batch import.
+  act(() => emitHostEvent("drag-drop", { paths: ["/d/a.png"] }));
+  await screen.findByText("Batch Import Widgets (1 Files Dropped)");
+});
+
+it("asks before a pasted picture's widget goes, and trashes its file only when told", async () => {
+  await start([
+    picture("a"),
+    { ...picture("keep", 1), type: "text", targetPath: "", isPastedAsset: false },
+  ]);
+  await choose(screen.getByTestId("board"), "Enter Edit Mode");
+  await choose(document.querySelector('[data-item-id="a"]') as Element, "Delete Widget");
+  await screen.findByText("Delete Pasted Image Widget");
+  expect(storedItems()).toHaveLength(2);
+  fireEvent.keyDown(window, { key: "Escape", code: "Escape" });
+  await settle();
+  expect(dialogTitle()).toBeNull();
+  expect(document.querySelector(".app-container")).toHaveClass("edit-mode");
+
+  await choose(document.querySelector('[data-item-id="a"]') as Element, "Delete Widget");
+  fireEvent.click(await screen.findByRole("button", { name: "Delete Widget Only" }));
+  await settle();
+  expect(storedItems().map((i) => i.id)).toEqual(["keep"]);
+  expect(hostCalls("trash_file")).toEqual([]);
+  expect(screen.getByText("Deleted widget")).toBeInTheDocument();
+
+  fireEvent.click(screen.getByTestId("undo"));
+  await settle();
+  expect(storedItems().map((i) => i.id)).toEqual(["a", "keep"]);
+});
+
+it("asks from the item editor too, and closes the editor with the question", async () => {
+  await start([picture("a")]);
+  await choose(document.querySelector('[data-item-id="a"]') as Element, "Edit Item");
+  fireEvent.click(await screen.findByTestId("item-delete"));
+  fireEvent.click(await screen.findByRole("button", { name: "Move File to Trash & Delete" }));
+  await waitFor(() => expect(storedItems()).toEqual([]));
+  expect(hostCalls("trash_file")).toEqual([{ path: PICTURE }]);
+  expect(dialogTitle()).toBeNull();
+  expect(screen.queryByTestId("item-delete")).toBeNull();
+});
+
+it("deletes the widget even when its file cannot go to the trash", async () => {
+  await start([
+    picture("a"),
+    { ...picture("keep", 1), type: "text", targetPath: "", isPastedAsset: false },
+  ]);
+  await choose(screen.getByTestId("board"), "Enter Edit Mode");
+  host({ trash_file: () => Promise.reject("no trash here") });
+  const error = vi.spyOn(console, "error").mockImplementation(() => {});
+  await choose(document.querySelector('[data-item-id="a"]') as Element, "Delete Widget");
+  fireEvent.click(await screen.findByRole("button", { name: "Move File to Trash & Delete" }));
+  await waitFor(() => expect(storedItems().map((i) => i.id)).toEqual(["keep"]));
+  expect(hostCalls("trash_file")).toEqual([{ path: PICTURE }]);
+  expect(error).toHaveBeenCalledWith("Failed to move file to trash:", "no trash here");
+});
+
+it("keeps a pasted picture's file that a widget of another profile still shows", async () => {
+  await start([picture("a")], [picture("copy")]);
+  await choose(screen.getByTestId("board"), "Enter Edit Mode");
+  await choose(document.querySelector('[data-item-id="a"]') as Element, "Delete Widget");
+  const trash = await screen.findByRole("button", { name: "Move File to Trash & Delete" });
+  expect(trash).toBeDisabled();
+  fireEvent.click(screen.getByRole("button", { name: "Delete Widget Only" }));
+  await settle();
+  expect(storedItems()).toEqual([]);
+  expect(hostCalls("trash_file")).toEqual([]);
+});

@@ -1,0 +1,136 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By, until } from "selenium-webdriver";
+import { World, waitFor } from "./harness.mjs";
+
+const DRAG_SOURCE = new URL("./drag_source.py", import.meta.url).pathname;
+const PICTURE = new URL("../../icons/32x32.png", import.meta.url).pathname;
+
+// Puts content on the CLIPBOARD selection; xclip stays to serve it.
+function putOnClipboard(w, type, file) {
+  const p = spawn("xclip", ["-selection", "clipboard", "-t", type, "-i", file], { env: w.env, stdio: "ignore" });
+  w.procs.unshift(p);
+}
+
+const storedItems = (w) => {
+  try {
+    return JSON.parse(readFileSync(w.storePath, "utf8")).profile_data.commonItems;
+  } catch {
+    return [];
+  }
+};
+
+test("pastes, drops and pasted-picture deletion on the real window", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  w.writeStore({
+    settings: { language: "en" },
+    profile_data: {
+      profiles: [{ id: "profile_1", name: "Home", tabs: [], items: [] }],
+      activeProfileId: "profile_1",
+      commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid" }],
+      commonItems: [],
+      isIdSanitized: true,
+    },
+  });
+  const d = await w.launch();
+  const win = await waitFor(() => w.visibleWindowsNamed("Lumarix")[0], { what: "the window" });
+  await d.wait(until.elementLocated(By.css('[data-testid="board"]')), 15000);
+  const dialogTitle = () =>
+    d.executeScript('return document.querySelector(".dialog-header h3")?.textContent ?? null');
+  const button = (text) => d.findElement(By.xpath(`//button[contains(., '${text}')]`));
+  const pressPaste = () => {
+    w.x("xdotool", ["windowactivate", "--sync", win]);
+    w.x("xdotool", ["key", "--clearmodifiers", "ctrl+v"]);
+  };
+
+  // A picture on the clipboard: Ctrl+V saves it and asks about the widget.
+  putOnClipboard(w, "image/png", PICTURE);
+  await waitFor(
+    () => {
+      pressPaste();
+      return waitFor(async () => (await dialogTitle()) === "Paste Clipboard Image", { timeout: 3000 });
+    },
+    { what: "the image paste dialog" },
+  );
+  await (await button("Add Widget")).click();
+  const picture = await waitFor(() => storedItems(w).find((i) => i.type === "image"), {
+    what: "the image widget stored",
+  });
+  const pastedDir = join(w.dataDir, "pasted_images");
+  assert.equal(picture.isPastedAsset, true);
+  assert.equal(join(pastedDir, picture.targetPath.split("/").pop()), picture.targetPath);
+  assert.ok(existsSync(picture.targetPath));
+
+  // Text on the clipboard opens the text paste; Escape leaves it.
+  const note = join(w.root, "note.txt");
+  writeFileSync(note, "Buy milk\n");
+  putOnClipboard(w, "UTF8_STRING", note);
+  await waitFor(
+    () => {
+      pressPaste();
+      return waitFor(async () => (await dialogTitle()) === "Paste Clipboard Text", { timeout: 3000 });
+    },
+    { what: "the text paste dialog" },
+  );
+  await d.findElement(By.xpath("//textarea[contains(., 'Buy milk')]"));
+  w.x("xdotool", ["key", "Escape"]);
+  await waitFor(async () => (await dialogTitle()) === null, { what: "the text paste to close" });
+
+  // A file dropped from another program opens the batch import, and the
+  // widget lands in the cell under the drop point.
+  const dropped = join(w.env.HOME, "report.pdf");
+  writeFileSync(dropped, "%PDF-1.4\n");
+  const source = spawn("/usr/bin/python3", [DRAG_SOURCE, "--uri", `file://${dropped}`, "--at", "1500,100"], {
+    env: w.env,
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  w.procs.unshift(source);
+  let sourceLog = "";
+  source.stdout.on("data", (b) => (sourceLog += b));
+  await waitFor(() => sourceLog.includes("ready"), { what: "the drag source" });
+  const grid = await d.executeScript(
+    'const r = document.querySelector(".main-content .layout").getBoundingClientRect(); return [r.left, r.top];',
+  );
+  const origin = /Position: (-?\d+),(-?\d+)/.exec(w.x("xdotool", ["getwindowgeometry", win]).out);
+  // The middle of cell (1, 1) of the default grid: 8 + 16 pixels of padding, cells 112 apart.
+  const target = [+origin[1] + grid[0] + 8 + 112 + 48, +origin[2] + grid[1] + 16 + 112 + 48].map(Math.round);
+  w.x("xdotool", ["mousemove", "1580", "180", "mousedown", "1"]);
+  for (let i = 1; i <= 12; i++) {
+    w.x("xdotool", ["mousemove", String(Math.round(1580 + ((target[0] - 1580) * i) / 12)), String(Math.round(180 + ((target[1] - 180) * i) / 12))]);
+  }
+  await waitFor(async () => (await d.findElements(By.css('[data-testid="drag-banner"]'))).length === 1, {
+    what: "the drag banner",
+  });
+  w.x("xdotool", ["mouseup", "1"]);
+  await waitFor(async () => (await dialogTitle()) === "Batch Import Widgets (1 Files Dropped)", {
+    what: "the batch import",
+  });
+  assert.equal(await (await d.findElement(By.css('[aria-label="Start column"]'))).getAttribute("value"), "1");
+  await (await button("Add 1 Widget")).click();
+  const report = await waitFor(() => storedItems(w).find((i) => i.targetPath === dropped), {
+    what: "the dropped file's widget",
+  });
+  assert.deepEqual([report.type, report.title, report.x, report.y], ["app", "report", 1, 1]);
+
+  // Deleting the pasted picture asks first; the file then goes to the trash.
+  const card = await d.executeScript(
+    `const r = document.querySelector('[data-item-id="${picture.id}"]').getBoundingClientRect();
+     return [r.left + r.width / 2, r.top + r.height / 2];`,
+  );
+  // The drag source took the focus with the drag.
+  w.x("xdotool", ["windowactivate", "--sync", win]);
+  w.x("xdotool", ["mousemove", String(Math.round(+origin[1] + card[0])), String(Math.round(+origin[2] + card[1]))]);
+  w.x("xdotool", ["key", "Delete"]);
+  await waitFor(async () => (await dialogTitle()) === "Delete Pasted Image Widget", {
+    what: "the pasted-picture question",
+  });
+  await (await button("Move File to Trash & Delete")).click();
+  await waitFor(() => !storedItems(w).some((i) => i.id === picture.id), { what: "the widget deleted" });
+  const trash = join(w.env.XDG_DATA_HOME, "Trash", "files");
+  await waitFor(() => !existsSync(picture.targetPath), { what: "the picture file moved" });
+  assert.deepEqual(readdirSync(trash), [picture.targetPath.split("/").pop()]);
+});
