@@ -98,6 +98,9 @@ test("pastes, drops and pasted-picture deletion on the real window", async (t) =
   const origin = /Position: (-?\d+),(-?\d+)/.exec(w.x("xdotool", ["getwindowgeometry", win]).out);
   // The middle of cell (1, 1) of the default grid: 8 + 16 pixels of padding, cells 112 apart.
   const target = [+origin[1] + grid[0] + 8 + 112 + 48, +origin[2] + grid[1] + 16 + 112 + 48].map(Math.round);
+  await d.executeScript(
+    'window.addEventListener("dragover", (e) => { window.__lastDragOver = [e.clientX, e.clientY]; }, true);',
+  );
   w.x("xdotool", ["mousemove", "1580", "180", "mousedown", "1"]);
   for (let i = 1; i <= 12; i++) {
     w.x("xdotool", ["mousemove", String(Math.round(1580 + ((target[0] - 1580) * i) / 12)), String(Math.round(180 + ((target[1] - 180) * i) / 12))]);
@@ -105,10 +108,27 @@ test("pastes, drops and pasted-picture deletion on the real window", async (t) =
   await waitFor(async () => (await d.findElements(By.css('[data-testid="drag-banner"]'))).length === 1, {
     what: "the drag banner",
   });
+  // The drag source reports motion at its own pace: release only once the
+  // page has seen the pointer over the target cell, nudging it meanwhile.
+  let nudge = 0;
+  await waitFor(
+    async () => {
+      const at = await d.executeScript("return window.__lastDragOver ?? null");
+      if (at && Math.abs(at[0] - (target[0] - origin[1])) <= 3 && Math.abs(at[1] - (target[1] - origin[2])) <= 3) {
+        return true;
+      }
+      nudge = 1 - nudge;
+      w.x("xdotool", ["mousemove", String(target[0] + nudge), String(target[1])]);
+      return false;
+    },
+    { what: "the drag over the target cell" },
+  );
   w.x("xdotool", ["mouseup", "1"]);
   await waitFor(async () => (await dialogTitle()) === "Batch Import Widgets (1 Files Dropped)", {
     what: "the batch import",
   });
+  // The page leaves a drop of files to the host: no second dialog opens.
+  assert.equal(await d.executeScript('return document.querySelectorAll(".dialog-header").length'), 1);
   assert.equal(await (await d.findElement(By.css('[aria-label="Start column"]'))).getAttribute("value"), "1");
   await (await button("Add 1 Widget")).click();
   const report = await waitFor(() => storedItems(w).find((i) => i.targetPath === dropped), {
