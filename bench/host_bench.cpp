@@ -1,8 +1,10 @@
 // Speed of the host's hot paths: serving the page from the embedded table
-// (Brotli decompression per request) and routing a page call through the
-// bridge and the command table.
+// (Brotli decompression per request), routing a page call through the
+// bridge and the command table, and writing a large store.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
 #include "shell/app.hpp"
+#include "shell/components/store.hpp"
 
 namespace {
 
@@ -55,6 +58,38 @@ void DispatchIsDirectory(benchmark::State& state) {
   }
 }
 BENCHMARK(DispatchIsDirectory);
+
+// Saving the board's store with 10,000 widgets: the file's text and the
+// atomic, synced write.
+void SaveStoreOf10000Items(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lmx-bench-store-" + std::to_string(::getpid()));
+  shell::Json items = shell::Json::array();
+  for (int i = 0; i < 10000; ++i) {
+    const std::string n = std::to_string(i);
+    items.push_back({{"id", "item_" + n},
+                     {"tabId", "general"},
+                     {"type", "url"},
+                     {"title", "Site " + n},
+                     {"targetPath", "https://example.org/page/" + n},
+                     {"clickAction", "open"},
+                     {"x", i % 6},
+                     {"y", i / 6},
+                     {"w", 1},
+                     {"h", 1}});
+  }
+  shell::JsonStore store(dir / "store.json");
+  store.set("profile_data", shell::Json{{"commonItems", std::move(items)}});
+  for (auto _ : state) {
+    if (auto r = store.save(); !r) {
+      state.SkipWithError(r.error().c_str());
+      break;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(SaveStoreOf10000Items)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

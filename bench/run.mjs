@@ -198,19 +198,31 @@ function tree(root) {
   return out;
 }
 
-// PSS of the process tree in MB, summed over smaps_rollup.
+// PSS of the process tree in MB, summed over smaps_rollup, in all and by
+// process name (the web engine's helpers show up under their own names).
 function treePss(root) {
   let kb = 0;
+  const byName = {};
   for (const p of tree(root)) {
     try {
       const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${p}/smaps_rollup`, "utf8"));
-      if (m) kb += Number(m[1]);
+      if (!m) continue;
+      const name = readFileSync(`/proc/${p}/comm`, "utf8").trim();
+      kb += Number(m[1]);
+      byName[name] ??= { count: 0, mb: 0 };
+      byName[name].count += 1;
+      byName[name].mb += Number(m[1]) / 1024;
     } catch {
       /* ended meanwhile */
     }
   }
-  return kb / 1024;
+  return { mb: kb / 1024, byName };
 }
+
+const breakdown = (byName) =>
+  Object.entries(byName)
+    .map(([name, { count, mb }]) => `${name}${count > 1 ? ` x${count}` : ""} ${mb.toFixed(1)} MB`)
+    .join(", ");
 
 // --- what is measured ------------------------------------------------------------
 const opts = { runs: 5, presses: 50, chromium: false, smoke: false };
@@ -269,16 +281,24 @@ async function memory() {
   const floorPss = [];
   const programPss = sizes.map(() => []);
   const chromiumPss = [];
+  let floorParts = {};
+  let programParts = {};
   for (let run = 0; run < opts.runs; run++) {
-    floorPss.push(await once(floor, { after: idle }));
+    const f = await once(floor, { after: idle });
+    floorPss.push(f.mb);
+    floorParts = f.byName;
     for (const [i, [, n]] of sizes.entries()) {
-      programPss[i].push(await once(program, { prepare: (w) => w.writeStore(boardStore(n)), title: "Lumarix", after: idle }));
+      const p = await once(program, { prepare: (w) => w.writeStore(boardStore(n)), title: "Lumarix", after: idle });
+      programPss[i].push(p.mb);
+      if (n === 200) programParts = p.byName;
     }
-    if (opts.chromium) chromiumPss.push(await once(chromiumCommand, { after: idle }));
+    if (opts.chromium) chromiumPss.push((await once(chromiumCommand, { after: idle })).mb);
   }
   console.log(`load average ${load()}`);
   report("floor (bare WebKitGTK window)", floorPss, "MB");
   for (const [i, [label]] of sizes.entries()) report(`program, ${label}`, programPss[i], "MB", floorPss);
+  console.log(`by process, last run: floor: ${breakdown(floorParts)}`);
+  console.log(`                      program, 200 widgets: ${breakdown(programParts)}`);
   if (opts.chromium) {
     report("Chromium app window", chromiumPss, "MB", floorPss);
     console.log(`program, 200 widgets / Chromium     ratio ${(median(programPss[1]) / median(chromiumPss)).toFixed(3)}`);
@@ -368,25 +388,29 @@ async function roundtrip() {
 }
 
 async function store() {
-  console.log("# saving a store of 10,000 items from the page (set + save, atomic write)");
+  console.log("# saving a store of 10,000 items from the page: the value handed to the host, then written (atomic, synced)");
   const doc = JSON.stringify(boardStore(10000).profile_data);
-  const ms = await inPage(BIN, `
+  const r = await inPage(BIN, `
     const h = window.webkit.messageHandlers.lmx;
     const call = async (cmd, args) => { const r = await h.postMessage({ cmd, args }); if (!r.ok) throw new Error(r.error); return r.value; };
     const { rid } = await call("plugin:store|load", { path: "store.json" });
     const value = ${doc};
-    const out = [];
+    const set = [], save = [];
     for (let i = 0; i < ${opts.smoke ? 1 : 15}; i++) {
       value.commonItems[0].title = "run " + i;
       const t0 = performance.now();
       await call("plugin:store|set", { rid, key: "profile_data", value });
+      const t1 = performance.now();
       await call("plugin:store|save", { rid });
-      out.push(performance.now() - t0);
+      set.push(t1 - t0);
+      save.push(performance.now() - t1);
     }
-    return out;`, (w) => w.writeStore(boardStore(0)));
-  if (ms.error) throw new Error(ms.error);
+    return { set, save };`, (w) => w.writeStore(boardStore(0)));
+  if (r.error) throw new Error(r.error);
   console.log(`load average ${load()}`);
-  report("10,000 items set and saved", ms, "ms");
+  report("10,000 items set and saved", r.set.map((v, i) => v + r.save[i]), "ms");
+  report("  of which handed to the host", r.set, "ms");
+  report("  of which written", r.save, "ms");
 }
 
 const all = { memory, startup, shortcut, tab, store, roundtrip };
