@@ -178,6 +178,9 @@ class GtkPlatform final : public Platform {
   [[nodiscard]] bool automation() const { return options_.automation; }
   void register_window(GtkNativeWindow* w);
   void unregister_window(GtkNativeWindow* w);
+  // The web view of the oldest open window, whose web process new windows
+  // share; null while there is none.
+  [[nodiscard]] WebKitWebView* first_web_view() const;
   [[nodiscard]] GtkNativeWindow* automation_window() const;
 
  private:

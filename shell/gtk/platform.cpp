@@ -109,6 +109,10 @@ void GtkPlatform::unregister_window(GtkNativeWindow* w) {
 
 GtkNativeWindow* GtkPlatform::automation_window() const { return automation_target_; }
 
+WebKitWebView* GtkPlatform::first_web_view() const {
+  return windows_.empty() ? nullptr : windows_.front()->web_view();
+}
+
 int GtkPlatform::run(std::function<void()> on_ready) {
   running_ = true;
   post_to_main([this, ready = std::move(on_ready)] {

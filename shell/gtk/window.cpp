@@ -89,9 +89,21 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   }
 
   const bool automated = platform_.automation() && platform_.automation_window() == nullptr;
-  view_ = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", platform_.web_context(), "user-content-manager",
-      content_, "is-controlled-by-automation", automated ? TRUE : FALSE, nullptr));
+  // Every later window's page runs in the first window's web process, so a
+  // window kept hidden costs its page, not a web process of its own. A
+  // related view takes the first view's web context, and its settings too:
+  // pages of one web process must agree on them (all windows set the same).
+  const gboolean controlled = automated ? TRUE : FALSE;
+  if (WebKitWebView* related = platform_.first_web_view()) {
+    view_ =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                     webkit_web_view_get_settings(related), "user-content-manager",
+                                     content_, "is-controlled-by-automation", controlled, nullptr));
+  } else {
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                         platform_.web_context(), "user-content-manager", content_,
+                                         "is-controlled-by-automation", controlled, nullptr));
+  }
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);

@@ -1,9 +1,36 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import { readFileSync, readdirSync } from "node:fs";
 import { World, waitFor, sleep } from "./harness.mjs";
 
 const SWATCH = new URL("./swatch.py", import.meta.url).pathname;
+
+// The web engine's page processes among the descendants of `root`.
+function webProcesses(root) {
+  const children = new Map();
+  for (const name of readdirSync("/proc").filter((n) => /^\d+$/.test(n))) {
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(ppid, [...(children.get(ppid) ?? []), Number(name)]);
+    } catch {
+      /* ended meanwhile */
+    }
+  }
+  const found = [];
+  const todo = [...(children.get(root) ?? [])];
+  while (todo.length > 0) {
+    const pid = todo.pop();
+    try {
+      if (readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebProces")) found.push(pid);
+    } catch {
+      /* ended meanwhile */
+    }
+    todo.push(...(children.get(pid) ?? []));
+  }
+  return found;
+}
 
 async function startPick(d) {
   await d.executeScript(
@@ -36,6 +63,8 @@ test("a pick answers the colour under a click and a cancel answers Cancelled", a
   await sleep(400);
   assert.equal(await pickResult(d), null);
   const bubble = await waitFor(() => w.visibleWindowsNamed("EyeDropper")[0], { what: "the bubble" });
+  // The bubble's page runs in the main window's web process.
+  assert.equal(webProcesses(w.programPids()[0]).length, 1);
   w.x("xdotool", ["mouseup", "1"]);
   await sleep(200);
   assert.equal(await pickResult(d), null);
