@@ -166,6 +166,8 @@ class World {
     const caps = new Capabilities({ "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } });
     const session = await WebDriver.createSession(new Executor(new HttpClient(`http://127.0.0.1:${port}`)), caps);
     this.quitDriver = () => session.quit().catch(() => {});
+    // The in-page measurements run as one script each, which takes long on a busy machine.
+    await session.manage().setTimeouts({ script: 10 * 60 * 1000 });
     for (let i = 0; i < 300; i++) {
       if ((await session.executeScript("return document.readyState")) === "complete") break;
       await sleep(100);
