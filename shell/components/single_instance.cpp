@@ -171,11 +171,11 @@ Result<fs::path> SingleInstanceComponent::runtime_dir(const std::string& identif
   return fallback_runtime_dir(identifier);
 }
 
-Result<void> SingleInstanceComponent::init(App& app) {
+Result<void> SingleInstanceComponent::prepare(App& app) {
   auto dir = runtime_dir(app.config().identifier);
   if (!dir) return err(dir.error());
   const fs::path lock_path = *dir / "instance.lock";
-  const fs::path socket_path = *dir / kSocketName;
+  socket_path_ = *dir / kSocketName;
 
   lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_fd_ < 0) return err("cannot open " + lock_path.string() + ": " + std::strerror(errno));
@@ -186,12 +186,16 @@ Result<void> SingleInstanceComponent::init(App& app) {
     launch.args = app.args();
     std::error_code ec;
     launch.cwd = fs::current_path(ec).string();
-    if (!hand_over(socket_path, launch)) {
+    if (!hand_over(socket_path_, launch)) {
       log_err("Another copy is running but did not answer the hand-over");
     }
     std::exit(0);
   }
+  return {};
+}
 
+Result<void> SingleInstanceComponent::init(App& app) {
+  const fs::path& socket_path = socket_path_;
   // We are the running copy: any socket left is stale.
   ::unlink(socket_path.c_str());
   auto addr = socket_address(socket_path);

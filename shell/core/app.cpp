@@ -10,6 +10,7 @@
 
 namespace shell {
 
+Result<void> Component::prepare(App& /*app*/) { return {}; }
 Result<void> Component::init(App& /*app*/) { return {}; }
 void Component::on_window_created(App& /*app*/, NativeWindow& /*window*/) {}
 void Component::on_window_event(App& /*app*/, NativeWindow& /*window*/, WindowEvent /*event*/) {}
@@ -276,8 +277,15 @@ Builder& Builder::setup(SetupHook hook) {
 
 Result<std::unique_ptr<App>> Builder::build(Context context, std::unique_ptr<Platform> platform,
                                             std::vector<std::string> args, Paths paths) {
-  auto app = std::make_unique<App>(std::move(context), std::move(platform), std::move(args),
-                                   std::move(paths));
+  auto holder = std::make_shared<std::unique_ptr<Platform>>(std::move(platform));
+  return build(
+      std::move(context), [holder] { return std::move(*holder); }, std::move(args),
+      std::move(paths));
+}
+
+Result<std::unique_ptr<App>> Builder::build(Context context, const PlatformFactory& make_platform,
+                                            std::vector<std::string> args, Paths paths) {
+  auto app = std::make_unique<App>(std::move(context), nullptr, std::move(args), std::move(paths));
   app->invoke_handler_ = std::move(invoke_handler_);
   app->setup_ = std::move(setup_);
   // The shell's own components (events, window operations, menus) come first;
@@ -287,13 +295,18 @@ Result<std::unique_ptr<App>> Builder::build(Context context, std::unique_ptr<Pla
   all.push_back(std::make_unique<WindowComponent>());
   all.push_back(std::make_unique<MenuComponent>());
   for (auto& c : components_) all.push_back(std::move(c));
-  for (auto& c : all) {
-    app->components_.push_back(std::move(c));
-    if (auto r = app->components_.back()->init(*app); !r) {
-      return err(std::string(app->components_.back()->name()) + ": " + r.error());
-    }
-  }
   components_.clear();
+  for (auto& c : all) app->components_.push_back(std::move(c));
+  // Nothing of the desktop starts before every component is prepared: a
+  // second copy that hands over ends here without a display or web engine.
+  for (auto& c : app->components_) {
+    if (auto r = c->prepare(*app); !r) return err(std::string(c->name()) + ": " + r.error());
+  }
+  app->platform_ = make_platform();
+  if (!app->platform_) return err("the desktop backend could not start");
+  for (auto& c : app->components_) {
+    if (auto r = c->init(*app); !r) return err(std::string(c->name()) + ": " + r.error());
+  }
   return app;
 }
 

@@ -74,12 +74,15 @@ void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
   GtkMessageType type = GTK_MESSAGE_INFO;
   if (o.kind == MessageDialogOptions::Kind::Warning) type = GTK_MESSAGE_WARNING;
   if (o.kind == MessageDialogOptions::Kind::Error) type = GTK_MESSAGE_ERROR;
-  const bool ok_cancel = o.buttons == MessageDialogOptions::Buttons::OkCancel;
+  if (o.kind == MessageDialogOptions::Kind::Question) type = GTK_MESSAGE_QUESTION;
+  GtkButtonsType buttons = GTK_BUTTONS_OK;
+  if (o.buttons == MessageDialogOptions::Buttons::OkCancel) buttons = GTK_BUTTONS_OK_CANCEL;
+  if (o.buttons == MessageDialogOptions::Buttons::YesNo) buttons = GTK_BUTTONS_YES_NO;
   GtkWindow* p = parent_of(parent);
   // The text is given as a format argument, never as markup.
-  GtkWidget* dialog = gtk_message_dialog_new(
-      p, p != nullptr ? GTK_DIALOG_DESTROY_WITH_PARENT : GtkDialogFlags{}, type,
-      ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", o.message.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(p, p != nullptr ? GTK_DIALOG_DESTROY_WITH_PARENT : GtkDialogFlags{},
+                             type, buttons, "%s", o.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   auto* pending = new Pending<std::function<void(bool)>>{std::move(done)};
@@ -87,7 +90,7 @@ void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
                      std::unique_ptr<Pending<std::function<void(bool)>>> pd(
                          static_cast<Pending<std::function<void(bool)>>*>(data));
                      gtk_widget_destroy(GTK_WIDGET(d));
-                     pd->done(response == GTK_RESPONSE_OK);
+                     pd->done(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
                    }),
                    pending);
   gtk_widget_show(dialog);

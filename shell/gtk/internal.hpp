@@ -64,6 +64,9 @@ class GtkNativeWindow final : public NativeWindow {
   void deliver_event(const std::string& name, const std::string& payload_json) override;
 
   [[nodiscard]] WebKitWebView* web_view() const { return view_; }
+  // True while the primary button that was pressed on the web view is
+  // still held down.
+  [[nodiscard]] bool primary_button_held() const;
   [[nodiscard]] GtkWindow* gtk_window() const { return window_; }
 
  private:
@@ -80,6 +83,8 @@ class GtkNativeWindow final : public NativeWindow {
   static gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* event, gpointer self);
 
   void emit(WindowEvent e);
+  void center_on_primary();
+  void center_on(GdkMonitor* m);
 
   GtkPlatform& platform_;
   WindowHost& host_;
@@ -171,6 +176,8 @@ class GtkPlatform final : public Platform {
   ClipboardWriter& clipboard_writer() override { return clipboard_; }
   ClipboardReader& clipboard_reader() override { return clipboard_reader_; }
   Result<void> move_to_trash(const std::string& path) override { return trash_path(path); }
+  Result<void> start_file_drag(NativeWindow& window, const FileDrag& drag,
+                               std::function<void(DragResult)> done) override;
   Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() override;
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
@@ -202,6 +209,12 @@ class GtkPlatform final : public Platform {
   bool running_ = false;
   bool quit_requested_ = false;
 };
+
+// Starts a drag of `uris` (text/uri-list, copy) from `source` while a
+// button is held; `icon_file` (when not empty) is the picture under the
+// pointer, else the first file's icon. `done` runs once when the drag ends.
+Result<void> begin_uri_drag(GtkWidget* source, const std::vector<std::string>& uris,
+                            const std::string& icon_file, std::function<void(DragResult)> done);
 
 // Page and local-file schemes.
 void register_schemes(WebKitWebContext* context, GtkPlatform& platform);

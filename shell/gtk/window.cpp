@@ -141,7 +141,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
 
   gtk_widget_realize(GTK_WIDGET(window_));
-  if (config.center) center();
+  if (config.center) center_on_primary();
   if (config.maximized) gtk_window_maximize(window_);
   if (config.fullscreen) gtk_window_fullscreen(window_);
   platform_.register_window(this);
@@ -204,10 +204,27 @@ void GtkNativeWindow::set_focus() {
 
 void GtkNativeWindow::center() {
   if (window_ == nullptr) return;
+  // The monitor under the window's middle; it keeps its place while the
+  // window is hidden.
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  gtk_window_get_position(window_, &x, &y);
+  gtk_window_get_size(window_, &w, &h);
+  GdkDisplay* d = gdk_display_get_default();
+  center_on(gdk_display_get_monitor_at_point(d, x + w / 2, y + h / 2));
+}
+
+void GtkNativeWindow::center_on_primary() {
   GdkDisplay* d = gdk_display_get_default();
   GdkMonitor* m = gdk_display_get_primary_monitor(d);
   if (m == nullptr && gdk_display_get_n_monitors(d) > 0) m = gdk_display_get_monitor(d, 0);
-  if (m == nullptr) return;
+  center_on(m);
+}
+
+void GtkNativeWindow::center_on(GdkMonitor* m) {
+  if (window_ == nullptr || m == nullptr) return;
   GdkRectangle r{};
   gdk_monitor_get_geometry(m, &r);
   int w = 0;
@@ -224,6 +241,19 @@ Result<void> GtkNativeWindow::start_dragging() {
                              static_cast<int>(last_press_.y_root), last_press_.time);
   button_down_ = false;
   return {};
+}
+
+bool GtkNativeWindow::primary_button_held() const {
+  if (!button_down_ || view_ == nullptr) return false;
+  // The press was seen; the pointer's state tells whether it is still down
+  // (a release that went to another window's grab is never seen here).
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(view_));
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (gw == nullptr || pointer == nullptr) return false;
+  GdkModifierType mask{};
+  gdk_window_get_device_position(gw, pointer, nullptr, nullptr, &mask);
+  return (mask & GDK_BUTTON1_MASK) != 0;
 }
 
 bool GtkNativeWindow::is_visible() const {

@@ -1,5 +1,6 @@
 #include "commands/basic.hpp"
 #include "commands/board_files.hpp"
+#include "commands/drag_out.hpp"
 #include "commands/pasted_images.hpp"
 #include "commands/sample_image.hpp"
 #include "commands/system/screen_picker.hpp"
@@ -15,14 +16,9 @@ namespace {
 
 using K = ArgKind;
 
-CommandBody resolve_null(void (*fn)()) {
-  return [fn](const CommandArgs&) -> shell::Result<shell::Json> {
-    fn();
-    return shell::Json(nullptr);
-  };
-}
-
 std::vector<CommandSpec> make_catalogue() {
+  // The drag-out in progress, shared by its three commands and the monitor.
+  auto drag_out = std::make_shared<DragOutState>();
   // Every command of the page, with its arguments in decoding order. A
   // command whose body is empty is answered as not found.
   return {
@@ -66,9 +62,24 @@ std::vector<CommandSpec> make_catalogue() {
          return shell::Json(is_directory(a.text("path")));
        },
        {}},
-      {"start_drag_out_monitor", {{"window", K::Window}}, {}, {}},
-      {"restore_drag_out_window", {{"window", K::Window}}, {}, {}},
-      {"stop_drag_out_monitor", {}, resolve_null(&stop_drag_out_monitor), {}},
+      {"start_drag_out_monitor",
+       {{"app", K::App}, {"window", K::Window}},
+       [drag_out](const CommandArgs& a) {
+         return start_drag_out_monitor(*a.app, *a.window, drag_out);
+       },
+       {}},
+      {"restore_drag_out_window",
+       {{"window", K::Window}},
+       [drag_out](const CommandArgs& a) -> shell::Result<shell::Json> {
+         return restore_drag_out_window(*a.window, *drag_out);
+       },
+       {}},
+      {"stop_drag_out_monitor",
+       {},
+       [drag_out](const CommandArgs&) -> shell::Result<shell::Json> {
+         return stop_drag_out_monitor(*drag_out);
+       },
+       {}},
       {"update_global_shortcut",
        {{"app", K::App}, {"shortcut", K::Text}},
        [](const CommandArgs& a) { return update_global_shortcut(*a.app, a.text("shortcut")); },

@@ -15,9 +15,11 @@
 #include "lib/shortcut_handler.hpp"
 #include "shell/app.hpp"
 #include "shell/components/core_plugins.hpp"
+#include "shell/components/drag.hpp"
 #include "shell/components/drop.hpp"
 #include "shell/components/global_shortcut.hpp"
 #include "shell/components/opener.hpp"
+#include "shell/components/process.hpp"
 #include "shell/components/single_instance.hpp"
 #include "shell/components/store.hpp"
 #include "shell/log.hpp"
@@ -81,9 +83,11 @@ int run(int argc, char** argv) {
         handle_global_shortcut(app, state, *shown_by_press);
       }));
   builder.plugin(std::make_unique<shell::OpenerComponent>());
+  builder.plugin(std::make_unique<shell::ProcessComponent>());
   builder.plugin(
       std::make_unique<shell::AutostartComponent>(std::vector<std::string>{"--minimized"}));
   builder.plugin(std::make_unique<shell::SingleInstanceComponent>(on_second_instance));
+  builder.plugin(std::make_unique<shell::DragComponent>());
   builder.plugin(std::make_unique<shell::DropComponent>());
   builder.invoke_handler(invoke_handler);
   builder.setup(setup_app);
@@ -103,7 +107,10 @@ int run(int argc, char** argv) {
   options.local_data_dir = paths->local_data.string();
   // A WebDriver session may drive the main web view only when asked for.
   options.automation = has_arg(args, "--automation");
-  auto app = builder.build(std::move(*context), shell::make_platform(options), args, *paths);
+  // The desktop backend (display, web engine) starts only once every
+  // component is prepared, so a second copy hands over without either.
+  auto app = builder.build(
+      std::move(*context), [&options] { return shell::make_platform(options); }, args, *paths);
   if (!app) {
     shell::log_err("error while running the application: " + app.error());
     return kFailureExit;

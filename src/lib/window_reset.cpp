@@ -11,8 +11,8 @@ void reset_main_window(shell::App& app) {
   shell::MessageDialogOptions o;
   o.title = kResetTitle;
   o.message = kResetQuestion;
-  o.kind = shell::MessageDialogOptions::Kind::Info;
-  o.buttons = shell::MessageDialogOptions::Buttons::OkCancel;
+  o.kind = shell::MessageDialogOptions::Kind::Question;
+  o.buttons = shell::MessageDialogOptions::Buttons::YesNo;
   app.platform().dialogs().message(nullptr, o, [&app](bool ok) {
     if (ok) apply_window_reset(app);
   });

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "app_fixture.hpp"
-#include "commands/basic.hpp"
 
 namespace {
 
@@ -187,11 +186,6 @@ TEST(Dispatcher, InlineBodies) {
     EXPECT_EQ(f.call("main", "is_directory", {{"path", c.path}}).envelope, ok(c.expected))
         << c.path;
   }
-
-  lmx::DRAG_OUT_ACTIVE = true;
-  EXPECT_EQ(f.call("main", "stop_drag_out_monitor").envelope, ok(nullptr));
-  EXPECT_FALSE(lmx::DRAG_OUT_ACTIVE);
-  EXPECT_EQ(f.call("main", "stop_drag_out_monitor").envelope, ok(nullptr));
 
   EXPECT_EQ(f.call("eyedropper", "open_devtools").envelope, ok(nullptr));
   const auto g = f.call("main", "greet", {{"name", "Ada"}}).envelope;

@@ -79,7 +79,10 @@ class Window final : public shell::NativeWindow {
   [[nodiscard]] shell::Result<shell::Size> inner_size() const override { return size; }
   [[nodiscard]] shell::Result<shell::Size> outer_size() const override { return size; }
   [[nodiscard]] shell::Result<shell::Point> inner_position() const override { return position; }
-  [[nodiscard]] shell::Result<shell::Point> outer_position() const override { return position; }
+  [[nodiscard]] shell::Result<shell::Point> outer_position() const override {
+    if (!fail_position.empty()) return shell::err(fail_position);
+    return position;
+  }
   [[nodiscard]] double scale_factor() const override { return scale; }
   [[nodiscard]] std::optional<shell::Monitor> current_monitor() const override { return monitor; }
   [[nodiscard]] shell::WindowGeometry geometry() const override { return geometry_; }
@@ -107,6 +110,7 @@ class Window final : public shell::NativeWindow {
   shell::Point position{};
   shell::Size size{540, 960};
   std::optional<shell::Monitor> monitor;
+  std::string fail_position;  // when set, the outer position cannot be read
   shell::WindowGeometry geometry_{};
   std::vector<std::string> calls;
   std::vector<std::pair<std::string, std::string>> events;
@@ -402,6 +406,19 @@ class Platform final : public shell::Platform {
     if (!sampler_script) return shell::err("no screen to sample");
     return std::unique_ptr<shell::ScreenSampler>(std::make_unique<ScreenSampler>(sampler_script));
   }
+  shell::Result<void> start_file_drag(shell::NativeWindow& window, const shell::FileDrag& drag,
+                                      std::function<void(shell::DragResult)> done) override {
+    if (!fail_drag.empty()) return shell::err(fail_drag);
+    drags.push_back({window.label(), drag, std::move(done)});
+    return {};
+  }
+  struct StartedDrag {
+    std::string window;
+    shell::FileDrag drag;
+    std::function<void(shell::DragResult)> done;  // ends the drag
+  };
+  std::vector<StartedDrag> drags;
+  std::string fail_drag;  // when set, no drag starts
   // Set it to give the program a screen to sample; without it opening a
   // sampler fails.
   std::shared_ptr<SamplerScript> sampler_script;

@@ -328,7 +328,8 @@ TEST(WindowReset, OkCentresTheWindowAndWritesTheFivePlacementKeys) {
   EXPECT_EQ(q.title, "Lumarix - Reset Window");
   EXPECT_EQ(q.message,
             "Do you want to reset the window position and size to default (Center, 540x960)?");
-  EXPECT_EQ(q.buttons, shell::MessageDialogOptions::Buttons::OkCancel);
+  EXPECT_EQ(q.buttons, shell::MessageDialogOptions::Buttons::YesNo);
+  EXPECT_EQ(q.kind, shell::MessageDialogOptions::Kind::Question);
 
   EXPECT_EQ(p.main->timeline,
             (std::vector<std::string>{"set_size 540.000000x960.000000", "center", "unminimize",

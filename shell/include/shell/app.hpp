@@ -24,7 +24,12 @@ class Component {
  public:
   virtual ~Component() = default;
   [[nodiscard]] virtual std::string_view name() const = 0;
-  // Called while the application is built, in registration order.
+  // Called while the application is built, in registration order, before
+  // the desktop backend starts: `app.platform()` is not there yet. A
+  // component may end the process here (a second copy hands over).
+  virtual Result<void> prepare(App& app);
+  // Called while the application is built, in registration order, once the
+  // desktop backend runs.
   virtual Result<void> init(App& app);
   virtual void on_window_created(App& app, NativeWindow& window);
   virtual void on_window_event(App& app, NativeWindow& window, WindowEvent event);
@@ -104,13 +109,18 @@ class App final : public WindowHost {
   bool exiting_ = false;
 };
 
+using PlatformFactory = std::function<std::unique_ptr<Platform>()>;
+
 class Builder {
  public:
   Builder& plugin(std::unique_ptr<Component> component);
   Builder& invoke_handler(InvokeHandler handler);
   Builder& setup(SetupHook hook);
-  // Creates the application and initialises every component in
-  // registration order.
+  // Creates the application: prepares every component in registration
+  // order, then starts the desktop backend from `make_platform` and
+  // initialises every component in registration order.
+  Result<std::unique_ptr<App>> build(Context context, const PlatformFactory& make_platform,
+                                     std::vector<std::string> args, Paths paths);
   Result<std::unique_ptr<App>> build(Context context, std::unique_ptr<Platform> platform,
                                      std::vector<std::string> args, Paths paths);
 

@@ -45,6 +45,7 @@ class NativeWindow {
   virtual void unmaximize() = 0;
   virtual void close() = 0;
   virtual void set_focus() = 0;
+  // Centres the window on the monitor it is on.
   virtual void center() = 0;
   virtual Result<void> start_dragging() = 0;
 
@@ -121,8 +122,8 @@ struct FileFilter {
 };
 
 struct MessageDialogOptions {
-  enum class Kind { Info, Warning, Error };
-  enum class Buttons { Ok, OkCancel };
+  enum class Kind { Info, Warning, Error, Question };
+  enum class Buttons { Ok, OkCancel, YesNo };
   std::string title;
   std::string message;
   Kind kind = Kind::Info;
@@ -138,6 +139,7 @@ struct FileDialogOptions {
 };
 
 // Native dialogs. Non-blocking: the answer comes later on the main loop.
+// A message's answer is true for OK or Yes.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -148,6 +150,14 @@ class Dialogs {
   virtual void save(NativeWindow* parent, const FileDialogOptions& options,
                     std::function<void(std::optional<std::string>)> done) = 0;
 };
+
+// Files dragged out of a window with the system's drag-and-drop.
+struct FileDrag {
+  std::vector<std::string> paths;  // absolute paths of existing files or folders
+  std::string image;               // a picture file shown at the pointer; empty: the file's icon
+};
+
+enum class DragResult { Dropped, Cancelled };
 
 struct PlatformOptions {
   std::string identifier;
@@ -197,6 +207,11 @@ class Platform {
   // Moves a file or folder to the desktop's trash; fails with the system's
   // text.
   virtual Result<void> move_to_trash(const std::string& path) = 0;
+  // Starts the system's drag-and-drop of files, as copies, from `window`
+  // while the primary button is held on it. `done` runs once, on the main
+  // loop, when the drag has ended. Fails when no drag can be started.
+  virtual Result<void> start_file_drag(NativeWindow& window, const FileDrag& drag,
+                                       std::function<void(DragResult)> done) = 0;
   // Opens a screen sampler with its own display connection; main thread.
   // The sampler may then be handed to one worker thread.
   virtual Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() = 0;

@@ -21,7 +21,8 @@ std::optional<SecondLaunch> decode_second_launch(const std::string& line);
 
 // Keeps one running copy per user: a lock file and a Unix socket in a
 // private (0700) runtime folder. A second copy hands its arguments and
-// working folder to the running one and ends with exit code 0.
+// working folder to the running one and ends with exit code 0 while the
+// application is prepared, before any display or web engine is opened.
 class SingleInstanceComponent final : public Component {
  public:
   using Callback = std::function<void(App&, std::vector<std::string> args, std::string cwd)>;
@@ -29,6 +30,7 @@ class SingleInstanceComponent final : public Component {
   explicit SingleInstanceComponent(Callback on_second_instance)
       : callback_(std::move(on_second_instance)) {}
   [[nodiscard]] std::string_view name() const override { return "single-instance"; }
+  Result<void> prepare(App& app) override;
   Result<void> init(App& app) override;
 
   // The private folder that holds the lock and the socket.
@@ -39,6 +41,7 @@ class SingleInstanceComponent final : public Component {
 
   Callback callback_;
   int lock_fd_ = -1;
+  std::filesystem::path socket_path_;
 };
 
 }  // namespace shell
