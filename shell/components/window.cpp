@@ -205,8 +205,17 @@ bool WindowComponent::handle(std::string_view op, Invoke& call) {
     reply.resolve(w->is_always_on_top());
   } else if (op == "is_resizable") {
     reply.resolve(w->is_resizable());
-  } else if (op == "is_closable" || op == "is_maximizable" || op == "is_minimizable" ||
-             op == "is_enabled") {
+  } else if (op == "is_closable" || op == "is_maximizable" || op == "is_minimizable") {
+    // As declared: these switches never change during the run.
+    bool on = true;
+    for (const auto& wc : call.app->config().windows) {
+      if (wc.label != *label) continue;
+      on = op == "is_closable"      ? wc.closable
+           : op == "is_maximizable" ? wc.maximizable
+                                    : wc.minimizable;
+    }
+    reply.resolve(on);
+  } else if (op == "is_enabled") {
     reply.resolve(true);
   } else if (op == "title") {
     reply.resolve(w->title());

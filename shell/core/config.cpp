@@ -37,6 +37,8 @@ Result<WindowConfig> parse_window(const Json& w) {
     read(w, "focusable", c.focusable);
     read(w, "fullscreen", c.fullscreen);
     read(w, "maximized", c.maximized);
+    read(w, "alwaysOnBottom", c.always_on_bottom);
+    read(w, "visibleOnAllWorkspaces", c.visible_on_all_workspaces);
     read(w, "allowLinkPreview", c.allow_link_preview);
     read(w, "zoomHotkeysEnabled", c.zoom_hotkeys_enabled);
     read(w, "incognito", c.incognito);
@@ -59,6 +61,9 @@ Result<AppConfig> parse_app_config(const Json& app, const std::vector<Json>& cap
     read(app, "version", c.version);
     read(app, "identifier", c.identifier);
     read(app, "description", c.description);
+    if (auto build = app.find("build"); build != app.end() && build->is_object()) {
+      read(*build, "windowIcon", c.window_icon);
+    }
     if (auto sec = app.find("security"); sec != app.end() && sec->is_object()) {
       if (auto csp = sec->find("csp"); csp != sec->end() && csp->is_string()) {
         c.security.csp = csp->get<std::string>();

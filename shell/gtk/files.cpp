@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_entries.hpp"
 #include "internal.hpp"
 
 namespace shell::gtk {
@@ -216,6 +217,8 @@ Result<RgbaPixels> GtkFileIcons::icon(const std::string& path, uint32_t size) {
     GIcon* app_icon = app ? g_app_info_get_icon(G_APP_INFO(app.get())) : nullptr;
     if (app_icon != nullptr) icon.reset(G_ICON(g_object_ref(app_icon)));
   }
+  // A program shows the icon of the application it belongs to.
+  if (!icon) icon.reset(program_entry_icon(path));
   if (!icon) {
     GError* error = nullptr;
     Ref<GFileInfo> info(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_ICON,

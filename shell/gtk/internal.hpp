@@ -181,6 +181,8 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() override;
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
+  // A context that keeps no data beyond the run, made on first use.
+  WebKitWebContext* ephemeral_web_context();
   [[nodiscard]] WindowHost* host() const { return host_; }
   [[nodiscard]] bool automation() const { return options_.automation; }
   void register_window(GtkNativeWindow* w);
@@ -195,6 +197,7 @@ class GtkPlatform final : public Platform {
 
   PlatformOptions options_;
   WebKitWebContext* context_ = nullptr;
+  WebKitWebContext* ephemeral_context_ = nullptr;
   WindowHost* host_ = nullptr;
   GtkDialogs dialogs_;
   GtkOpener opener_;

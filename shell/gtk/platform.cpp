@@ -70,7 +70,17 @@ GtkPlatform::GtkPlatform(const PlatformOptions& options)
 }
 
 GtkPlatform::~GtkPlatform() {
+  if (ephemeral_context_ != nullptr) g_object_unref(ephemeral_context_);
   if (context_ != nullptr) g_object_unref(context_);
+}
+
+WebKitWebContext* GtkPlatform::ephemeral_web_context() {
+  if (ephemeral_context_ == nullptr) {
+    ephemeral_context_ = webkit_web_context_new_ephemeral();
+    webkit_web_context_set_cache_model(ephemeral_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    register_schemes(ephemeral_context_, *this);
+  }
+  return ephemeral_context_;
 }
 
 void GtkPlatform::setup_context() {

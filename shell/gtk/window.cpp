@@ -46,15 +46,19 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   gtk_window_set_resizable(window_, config.resizable ? TRUE : FALSE);
   gtk_window_set_keep_above(window_, config.always_on_top ? TRUE : FALSE);
   above_ = config.always_on_top;
+  if (config.always_on_bottom) gtk_window_set_keep_below(window_, TRUE);
+  if (config.visible_on_all_workspaces) gtk_window_stick(window_);
+  gtk_window_set_deletable(window_, config.closable ? TRUE : FALSE);
   gtk_window_set_skip_taskbar_hint(window_, config.skip_taskbar ? TRUE : FALSE);
   gtk_window_set_skip_pager_hint(window_, config.skip_taskbar ? TRUE : FALSE);
   gtk_window_set_focus_on_map(window_, config.focus ? TRUE : FALSE);
   gtk_window_set_accept_focus(window_, config.focusable ? TRUE : FALSE);
   gtk_window_set_role(window_, config.label.c_str());
   // A window's drop shadow belongs to the window manager on X11; the
-  // declared shadow has no separate switch here. Whether a window may be
-  // minimized, maximized or closed is the window manager's too: every
-  // declared window allows all three, which is the default.
+  // declared shadow has no separate switch here. Link previews, autofill,
+  // content protection, browser extensions, a hidden title and first-mouse
+  // clicks have no counterpart in GTK or WebKitGTK, and WebKitGTK has no
+  // zoom keys of its own to switch off.
   if (!app.window_icon_png.empty()) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
     if (loader != nullptr) {
@@ -93,15 +97,20 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   // window kept hidden costs its page, not a web process of its own. A
   // related view takes the first view's web context, and its settings too:
   // pages of one web process must agree on them (all windows set the same).
+  // A window that keeps no data gets a web context of its own that stores
+  // nothing.
   const gboolean controlled = automated ? TRUE : FALSE;
-  if (WebKitWebView* related = platform_.first_web_view()) {
+  WebKitWebView* related = config.incognito ? nullptr : platform_.first_web_view();
+  if (related != nullptr) {
     view_ =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
                                      webkit_web_view_get_settings(related), "user-content-manager",
                                      content_, "is-controlled-by-automation", controlled, nullptr));
   } else {
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                         platform_.web_context(), "user-content-manager", content_,
+    WebKitWebContext* context =
+        config.incognito ? platform_.ephemeral_web_context() : platform_.web_context();
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                         "user-content-manager", content_,
                                          "is-controlled-by-automation", controlled, nullptr));
   }
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -141,6 +150,14 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
 
   gtk_widget_realize(GTK_WIDGET(window_));
+  if (!config.minimizable || !config.maximizable) {
+    // The window manager offers only the functions left in this list.
+    auto functions = static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE |
+                                                (config.resizable ? GDK_FUNC_RESIZE : 0) |
+                                                (config.minimizable ? GDK_FUNC_MINIMIZE : 0) |
+                                                (config.maximizable ? GDK_FUNC_MAXIMIZE : 0));
+    gdk_window_set_functions(gtk_widget_get_window(GTK_WIDGET(window_)), functions);
+  }
   if (config.center) center_on_primary();
   if (config.maximized) gtk_window_maximize(window_);
   if (config.fullscreen) gtk_window_fullscreen(window_);

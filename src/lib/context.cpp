@@ -32,7 +32,9 @@ shell::Result<shell::Context> build_context(shell::AssetTable page) {
   if (!caps) return shell::err(caps.error());
   auto config = shell::parse_app_config(*app, {*caps});
   if (!config) return shell::err(config.error());
-  if (auto icon = find_embedded_data("icons/32x32.png")) {
+  if (!config->window_icon.empty()) {
+    auto icon = find_embedded_data(config->window_icon);
+    if (!icon) return shell::err("the window icon " + config->window_icon + " is not built in");
     config->window_icon_png.assign(icon->begin(), icon->end());
   }
   return shell::Context{std::move(*config), page};

@@ -37,9 +37,11 @@ struct WindowConfig {
   bool focusable = true;
   bool fullscreen = false;
   bool maximized = false;
+  bool always_on_bottom = false;
+  bool visible_on_all_workspaces = false;
   bool allow_link_preview = true;
   bool zoom_hotkeys_enabled = false;
-  bool incognito = false;
+  bool incognito = false;  // the web view keeps no data beyond the run
 };
 
 struct SecurityConfig {
@@ -56,7 +58,8 @@ struct AppConfig {
   std::vector<WindowConfig> windows;
   SecurityConfig security;
   Acl acl;
-  std::vector<uint8_t> window_icon_png;  // default icon of every window
+  std::string window_icon;               // the default window icon's file, as declared
+  std::vector<uint8_t> window_icon_png;  // its contents, the icon of every window
 };
 
 // Reads the declared configuration (the application document and the
