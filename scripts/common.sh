@@ -12,8 +12,10 @@ LMX_BUILD_PACKAGES=(
   nlohmann-json3-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
   libbenchmark-dev
 )
+# fonts-noto-cjk: the program ships Japanese, Korean and Chinese texts.
 LMX_RUN_PACKAGES=(
   xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick
+  fonts-noto-cjk
 )
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver

@@ -180,6 +180,19 @@ Result<void> GtkOpener::open_in_text_editor(const std::string& path) {
   return open_file_with_default(file.get());
 }
 
+std::optional<std::string> GtkOpener::text_editor_entry() {
+  Ref<GAppInfo> editor(g_app_info_get_default_for_type("text/plain", FALSE));
+  if (!editor || !G_IS_DESKTOP_APP_INFO(editor.get())) {
+    GList* all = g_app_info_get_all_for_type("text/plain");
+    editor.reset(all != nullptr ? G_APP_INFO(g_object_ref(all->data)) : nullptr);
+    g_list_free_full(all, g_object_unref);
+  }
+  if (!editor || !G_IS_DESKTOP_APP_INFO(editor.get())) return std::nullopt;
+  const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(editor.get()));
+  if (file == nullptr) return std::nullopt;
+  return std::string(file);
+}
+
 void GtkOpener::reveal(const std::vector<std::string>& paths,
                        std::function<void(Result<void>)> done) {
   if (paths.empty()) {

@@ -89,6 +89,7 @@ class GtkNativeWindow final : public NativeWindow {
   GtkPlatform& platform_;
   WindowHost& host_;
   std::string label_;
+  std::string product_name_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
@@ -120,6 +121,7 @@ class GtkOpener final : public Opener {
   Result<void> open_url(const std::string& url) override;
   Result<void> open_path(const std::string& path) override;
   Result<void> open_in_text_editor(const std::string& path) override;
+  std::optional<std::string> text_editor_entry() override;
   void reveal(const std::vector<std::string>& paths,
               std::function<void(Result<void>)> done) override;
 };
@@ -218,6 +220,11 @@ class GtkPlatform final : public Platform {
 // pointer, else the first file's icon. `done` runs once when the drag ends.
 Result<void> begin_uri_drag(GtkWidget* source, const std::vector<std::string>& uris,
                             const std::string& icon_file, std::function<void(DragResult)> done);
+
+// Shows the page's alert, confirm and prompt as dialogs titled `title`
+// (which must outlive the view), and lets the page see the Super key as
+// its Meta state.
+void connect_page_dialogs_and_keys(WebKitWebView* view, const char* title);
 
 // Page and local-file schemes.
 void register_schemes(WebKitWebContext* context, GtkPlatform& platform);

@@ -66,6 +66,8 @@ GtkPlatform::GtkPlatform(const PlatformOptions& options)
     log_err("cannot open the display");
     std::exit(1);
   }
+  // The page is always dark: native menus and dialogs follow it.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   setup_context();
 }
 

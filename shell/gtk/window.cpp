@@ -36,7 +36,7 @@ int32_t clamp_coord(int64_t v) {
 
 GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& config,
                                  const AppConfig& app, WindowHost& host)
-    : platform_(platform), host_(host), label_(config.label) {
+    : platform_(platform), host_(host), label_(config.label), product_name_(app.product_name) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   g_object_ref_sink(window_);
   gtk_window_set_title(window_, config.title.c_str());
@@ -133,6 +133,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
     webkit_web_view_set_background_color(view_, &ground);
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  connect_page_dialogs_and_keys(view_, product_name_.c_str());
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
   drops_ = std::make_unique<DropTarget>(

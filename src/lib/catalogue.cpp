@@ -56,6 +56,13 @@ std::vector<CommandSpec> make_catalogue() {
                                 a.app->platform().opener());
        },
        {}},
+      {"get_default_text_editor",
+       {{"app", K::App}},
+       [](const CommandArgs& a) -> shell::Result<shell::Json> {
+         auto entry = a.app->platform().opener().text_editor_entry();
+         return entry ? shell::Json(*entry) : shell::Json(nullptr);
+       },
+       {}},
       {"is_directory",
        {{"path", K::Text}},
        [](const CommandArgs& a) -> shell::Result<shell::Json> {

@@ -24,6 +24,7 @@ TEST(Catalogue, ListsEveryCommandOnce) {
                                           "copy_file_to_clipboard",
                                           "open_in_notepad",
                                           "is_directory",
+                                          "get_default_text_editor",
                                           "start_drag_out_monitor",
                                           "restore_drag_out_window",
                                           "stop_drag_out_monitor",
@@ -186,6 +187,11 @@ TEST(Dispatcher, InlineBodies) {
     EXPECT_EQ(f.call("main", "is_directory", {{"path", c.path}}).envelope, ok(c.expected))
         << c.path;
   }
+
+  EXPECT_EQ(f.call("main", "get_default_text_editor").envelope, ok(nullptr));
+  f.platform->opener_fake.editor_entry = "/usr/share/applications/editor.desktop";
+  EXPECT_EQ(f.call("main", "get_default_text_editor").envelope,
+            ok("/usr/share/applications/editor.desktop"));
 
   EXPECT_EQ(f.call("eyedropper", "open_devtools").envelope, ok(nullptr));
   const auto g = f.call("main", "greet", {{"name", "Ada"}}).envelope;

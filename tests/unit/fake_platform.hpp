@@ -201,6 +201,7 @@ class Opener final : public shell::Opener {
   shell::Result<void> open_in_text_editor(const std::string& path) override {
     return record("editor " + path);
   }
+  std::optional<std::string> text_editor_entry() override { return editor_entry; }
   void reveal(const std::vector<std::string>& paths,
               std::function<void(shell::Result<void>)> done) override {
     std::string line = "reveal";
@@ -209,6 +210,7 @@ class Opener final : public shell::Opener {
   }
   std::vector<std::string> calls;  // "url ...", "path ...", "editor ...", "reveal ..."
   std::string fail;
+  std::optional<std::string> editor_entry;
 
  private:
   shell::Result<void> record(std::string call) {

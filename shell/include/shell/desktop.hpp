@@ -98,6 +98,9 @@ class Opener {
   virtual Result<void> open_path(const std::string& path) = 0;
   // Opens a text file in the user's text editor, without waiting for it.
   virtual Result<void> open_in_text_editor(const std::string& path) = 0;
+  // The desktop entry (launcher file) of the user's text editor: the
+  // default program for plain text, else the first program that opens it.
+  virtual std::optional<std::string> text_editor_entry() = 0;
   // Shows the items selected in the file manager, or else opens the folder
   // that holds the first one. `done` runs once, on the main loop.
   virtual void reveal(const std::vector<std::string>& paths,
