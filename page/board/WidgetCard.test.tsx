@@ -29,6 +29,9 @@ beforeEach(() => {
   fakeHost({
     check_paths_exist: ({ paths }) =>
       Object.fromEntries((paths as string[]).map((p) => [p, existing.has(p)])),
+    start_drag_out_monitor: () => null,
+    "plugin:drag|start_drag": () => ({ result: "dropped" }),
+    restore_drag_out_window: () => null,
   });
 });
 
@@ -233,5 +236,88 @@ describe("broken links", () => {
     );
     await act(async () => {});
     expect(badge() !== null).toBe(marked);
+  });
+});
+
+describe("drag-out", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  const card = () => screen.getByTestId("widget-card");
+  const fileWidget = widget({ type: "folder", title: "Music", targetPath: "/home/me/music" });
+
+  const pressAndMove = (dx: number, dy: number) => {
+    fireEvent.pointerDown(card(), { button: 0, clientX: 100, clientY: 100 });
+    fireEvent.pointerMove(window, { clientX: 100 + dx, clientY: 100 + dy });
+  };
+
+  it("starts a file drag once the pointer has moved 15 pixels from the press, not 14", async () => {
+    render(<WidgetCard item={fileWidget} isEditMode={false} onAction={vi.fn()} />);
+    pressAndMove(14, 0);
+    pressAndMove(0, -14);
+    await act(async () => {});
+    expect(hostCalls("plugin:drag|start_drag")).toHaveLength(0);
+    pressAndMove(9, 12);
+    await act(async () => {});
+    expect(hostCalls("plugin:drag|start_drag")).toEqual([
+      { item: ["/home/me/music"], image: "", options: { mode: "copy" } },
+    ]);
+    // One drag per press: further moves start nothing more.
+    fireEvent.pointerMove(window, { clientX: 300, clientY: 300 });
+    await act(async () => {});
+    expect(hostCalls("plugin:drag|start_drag")).toHaveLength(1);
+  });
+
+  it("a release before 15 pixels starts nothing; edit mode never drags", async () => {
+    const { rerender } = render(
+      <WidgetCard item={fileWidget} isEditMode={false} onAction={vi.fn()} />,
+    );
+    fireEvent.pointerDown(card(), { button: 0, clientX: 100, clientY: 100 });
+    fireEvent.pointerUp(window);
+    fireEvent.pointerMove(window, { clientX: 200, clientY: 100 });
+    rerender(<WidgetCard item={fileWidget} isEditMode onAction={vi.fn()} />);
+    pressAndMove(50, 0);
+    await act(async () => {});
+    expect(hostCalls("plugin:drag|start_drag")).toHaveLength(0);
+    expect(card().getAttribute("draggable")).toBeNull();
+  });
+
+  it("swallows the click of a file drag and a click pending from before it", async () => {
+    const onAction = vi.fn();
+    render(<WidgetCard item={fileWidget} isEditMode={false} onAction={onAction} />);
+    fireEvent.click(card(), { detail: 1 });
+    pressAndMove(20, 0);
+    fireEvent.click(card(), { detail: 1 });
+    await act(async () => void vi.advanceTimersByTime(1000));
+    expect(onAction).not.toHaveBeenCalled();
+    // Once the drag is over, clicks act again.
+    fireEvent.click(card(), { detail: 1 });
+    act(() => void vi.advanceTimersByTime(250));
+    expect(onAction).toHaveBeenCalledTimes(1);
+  });
+
+  it("drags page data as text and suppresses the click that follows", () => {
+    const onAction = vi.fn();
+    render(
+      <WidgetCard
+        item={widget({ type: "color", title: "Brand", colorValue: "#FF000080" })}
+        isEditMode={false}
+        onAction={onAction}
+      />,
+    );
+    expect(card().getAttribute("draggable")).toBe("true");
+    const dataTransfer = { setData: vi.fn(), setDragImage: vi.fn(), effectAllowed: "" };
+    fireEvent.dragStart(card(), { dataTransfer });
+    expect(dataTransfer.setData).toHaveBeenCalledWith("text/plain", "#FF000080");
+    expect(dataTransfer.effectAllowed).toBe("copy");
+    expect(dataTransfer.setDragImage).toHaveBeenCalledWith(expect.any(HTMLElement), 20, 20);
+    fireEvent.dragEnd(card());
+    fireEvent.click(card(), { detail: 1 });
+    act(() => void vi.advanceTimersByTime(250));
+    expect(onAction).not.toHaveBeenCalled();
+    act(() => void vi.advanceTimersByTime(200));
+    fireEvent.click(card(), { detail: 1 });
+    act(() => void vi.advanceTimersByTime(250));
+    expect(onAction).toHaveBeenCalledTimes(1);
   });
 });

@@ -9,6 +9,7 @@ import { invoke } from "../shell/bridge";
 import { Icon } from "../shared/icons";
 import { isBareProgramName, stripQuotes } from "./paths";
 import { WidgetBody } from "./renderers/WidgetBody";
+import { useCardDragOut } from "./useCardDragOut";
 import { classNames } from "../shared/classNames";
 
 /** How long a click waits for a second click before its action runs. */
@@ -78,6 +79,13 @@ export function WidgetCard({
   /** Set when a drag begins, so that the click that may follow it does nothing. */
   const suppressClick = useRef(false);
   const isBrokenLink = useBrokenLink(item);
+  const cancelPendingClick = () => {
+    if (pendingClick.current !== null) {
+      clearTimeout(pendingClick.current);
+      pendingClick.current = null;
+    }
+  };
+  const dragHandlers = useCardDragOut(item, isEditMode, suppressClick, cancelPendingClick);
 
   const onClick = (event: ReactMouseEvent) => {
     if (isEditMode) return;
@@ -85,10 +93,7 @@ export function WidgetCard({
       suppressClick.current = false;
       return;
     }
-    if (pendingClick.current !== null) {
-      clearTimeout(pendingClick.current);
-      pendingClick.current = null;
-    }
+    cancelPendingClick();
     const modifiers: ClickModifiers = {
       shiftKey: event.shiftKey,
       ctrlKey: event.ctrlKey,
@@ -120,6 +125,7 @@ export function WidgetCard({
       data-item-type={item.type}
       onClick={onClick}
       onContextMenu={onCardContextMenu}
+      {...dragHandlers}
     >
       <WidgetBody
         item={item}

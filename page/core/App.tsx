@@ -15,6 +15,7 @@ import { useFullscreenImage } from "../board/FullscreenImage";
 import { useImport, usePastedPictureQuestion } from "../import/useImport";
 import { deleteItem } from "../board/deletion";
 import { findGridArea, gridCellFromPoint } from "../board/gridCell";
+import { subscribeDragOut } from "../board/dragOut";
 import { invoke } from "../shell/bridge";
 import { showWidgetContextMenu } from "./contextMenus";
 import "./frame.css";
@@ -72,7 +73,8 @@ export default function App() {
   const [loadError, setLoadError] = useState<string | null>(null);
   const [isAlwaysOnTop, setIsAlwaysOnTop] = useState(false);
   const [clipboardItem, setClipboardItem] = useState<WidgetClipboard | null>(null);
-  const [isDraggingOut] = useState(false);
+  const [isDraggingOut, setIsDraggingOut] = useState(false);
+  useEffect(() => subscribeDragOut(setIsDraggingOut), []);
   const fullscreen = useFullscreenImage(board.activeTabId);
   const { fullscreenImage, setFullscreenImage } = fullscreen;
   /** Whether the update notice is open. */

@@ -9,7 +9,11 @@ vi.mock("../shell/bridge", () => ({ invoke: vi.fn() }));
 
 describe("buildGuideProfile", () => {
   it("is a system profile with two tabs and thirteen widgets", () => {
-    const guide = buildGuideProfile("en", "/data/lmx_icon.png");
+    const guide = buildGuideProfile(
+      "en",
+      "/data/lmx_icon.png",
+      "/usr/share/applications/editor.desktop",
+    );
     expect(guide.id).toBe(guideProfileId);
     expect(isSystemProfile(guide)).toBe(true);
     expect(guide.tabs.map((t) => [t.id, t.name])).toEqual([
@@ -33,11 +37,11 @@ describe("buildGuideProfile", () => {
       [
         "item_guide_notepad",
         guideTab,
-        "Notepad",
+        "Text Editor",
         [0, 13, 2, 2],
         {
           type: "app",
-          targetPath: "notepad.exe",
+          targetPath: "/usr/share/applications/editor.desktop",
           clickAction: "open",
           iconPreset: "MonitorPlay",
           ...icon,
@@ -46,9 +50,9 @@ describe("buildGuideProfile", () => {
       [
         "item_guide_folder",
         guideTab,
-        "C: Drive",
+        "File System",
         [2, 13, 2, 2],
-        { type: "folder", targetPath: "C:\\", clickAction: "open", iconPreset: "Folder", ...icon },
+        { type: "folder", targetPath: "/", clickAction: "open", iconPreset: "Folder", ...icon },
       ],
       [
         "item_guide_url",
@@ -149,8 +153,10 @@ describe("buildGuideProfile", () => {
 describe("useGuideLanguage", () => {
   it("drops a build that finishes after a newer language", async () => {
     const pending: ((path: string) => void)[] = [];
-    vi.mocked(invoke).mockImplementation(
-      () => new Promise((resolve) => pending.push(resolve as (path: string) => void)),
+    vi.mocked(invoke).mockImplementation((cmd) =>
+      cmd === "get_sample_image_path"
+        ? new Promise((resolve) => pending.push(resolve as (path: string) => void))
+        : Promise.resolve(""),
     );
     const onBuilt = vi.fn();
     const { rerender, unmount } = renderHook(({ lang }) => useGuideLanguage(lang, onBuilt), {

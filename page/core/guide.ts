@@ -21,11 +21,13 @@ const guideGrid: StoredGridConfig = { cols: 8, slotSize: 48, gap: 8, paddingY: 0
 /**
  * The guide profile with its texts in `language` ("auto" or nothing follows
  * the web view's language). `sampleImagePath` is the picture of the image
- * widget; without it the widget has an empty path.
+ * widget and `textEditorPath` the launcher of the user's text editor;
+ * without them those widgets have an empty path.
  */
 export function buildGuideProfile(
   language?: string | null,
   sampleImagePath?: string | null,
+  textEditorPath?: string | null,
 ): Profile {
   const { t } = getTranslator(language);
   const text = (
@@ -78,8 +80,8 @@ export function buildGuideProfile(
       id: "item_guide_notepad",
       tabId: GUIDE_TAB_ID,
       type: "app",
-      title: "Notepad",
-      targetPath: "notepad.exe",
+      title: "Text Editor",
+      targetPath: textEditorPath ?? "",
       clickAction: "open",
       iconType: "auto",
       iconPreset: "MonitorPlay",
@@ -93,8 +95,8 @@ export function buildGuideProfile(
       id: "item_guide_folder",
       tabId: GUIDE_TAB_ID,
       type: "folder",
-      title: "C: Drive",
-      targetPath: "C:\\",
+      title: "File System",
+      targetPath: "/",
       clickAction: "open",
       iconType: "auto",
       iconPreset: "Folder",
@@ -227,6 +229,7 @@ export function buildGuideProfile(
 export function buildSystemProfiles(
   language?: string | null,
   sampleImagePath?: string | null,
+  textEditorPath?: string | null,
 ): Profile[] {
-  return [buildGuideProfile(language, sampleImagePath)];
+  return [buildGuideProfile(language, sampleImagePath, textEditorPath)];
 }

@@ -49,6 +49,25 @@ export function keptAsideNotice(key: string): string {
   );
 }
 
+/**
+ * The launcher of the user's text editor, or "" when the host knows none
+ * (logged as a warning unless `quiet`).
+ */
+export async function getTextEditorPath(quiet = false): Promise<string> {
+  try {
+    const path = await invoke<unknown>("get_default_text_editor");
+    return typeof path === "string" ? path : "";
+  } catch (error) {
+    if (!quiet) console.warn("Failed to get the text editor:", error);
+    return "";
+  }
+}
+
+/** The sample picture and the text editor the guide's widgets point at. */
+export function getGuidePaths(quiet = false): Promise<[string, string]> {
+  return Promise.all([getSampleImagePath(quiet), getTextEditorPath(quiet)]);
+}
+
 export async function runStartup(): Promise<StartupState> {
   const data = await loadProfileData();
   const settings = await loadSettings();
@@ -79,10 +98,10 @@ export async function runStartup(): Promise<StartupState> {
     );
   }
 
-  const path = await getSampleImagePath();
+  const [path, editor] = await getGuidePaths();
   const loaded: BoardState = {
     profiles: data.profiles,
-    systemProfiles: buildSystemProfiles(settings.language, path),
+    systemProfiles: buildSystemProfiles(settings.language, path, editor),
     activeProfileId: data.activeProfileId,
     activeTabId: GENERAL_TAB_ID,
     commonTabs: data.commonTabs,

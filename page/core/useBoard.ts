@@ -34,7 +34,7 @@ import {
   type Profile,
   type Tab,
 } from "../data/profiles";
-import { getSampleImagePath } from "./startup";
+import { getGuidePaths } from "./startup";
 import { useProfiles } from "./useProfiles";
 import { useUndoHistory, type ShowHud } from "./useUndoHistory";
 
@@ -161,11 +161,11 @@ export function useBoard(showHud: ShowHud) {
       if (!isSystemProfile({ id: before }) && !isSystemProfileActive(boardRef.current)) {
         profileBeforeGuide.current = before;
       }
-      const path = await getSampleImagePath();
+      const [path, editor] = await getGuidePaths();
       setBoard(
         {
           ...boardRef.current,
-          systemProfiles: buildSystemProfiles(language, path),
+          systemProfiles: buildSystemProfiles(language, path, editor),
           activeProfileId: GUIDE_PROFILE_ID,
           activeTabId: GUIDE_TAB_ID,
         },
