@@ -103,6 +103,7 @@ class GtkNativeWindow final : public NativeWindow {
   Point last_position_{};
   Size last_size_{};
   std::unique_ptr<DropTarget> drops_;
+  std::optional<std::pair<int, int>> pending_size_;  // asked for, not yet applied
 };
 
 class GtkDialogs final : public Dialogs {

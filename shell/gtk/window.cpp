@@ -222,16 +222,17 @@ void GtkNativeWindow::set_focus() {
 
 void GtkNativeWindow::center() {
   if (window_ == nullptr) return;
-  // The monitor under the window's middle; it keeps its place while the
-  // window is hidden.
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  gtk_window_get_position(window_, &x, &y);
-  gtk_window_get_size(window_, &w, &h);
+  // The monitor the window is on, as the display server places it; it
+  // keeps its place while the window is hidden.
   GdkDisplay* d = gdk_display_get_default();
-  center_on(gdk_display_get_monitor_at_point(d, x + w / 2, y + h / 2));
+  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
+  GdkMonitor* m = nullptr;
+  if (gw != nullptr) {
+    GdkRectangle r{};
+    gdk_window_get_frame_extents(gw, &r);
+    m = gdk_display_get_monitor_at_point(d, r.x + r.width / 2, r.y + r.height / 2);
+  }
+  center_on(m);
 }
 
 void GtkNativeWindow::center_on_primary() {
@@ -248,6 +249,12 @@ void GtkNativeWindow::center_on(GdkMonitor* m) {
   int w = 0;
   int h = 0;
   gtk_window_get_size(window_, &w, &h);
+  // A size just asked for is not reported until the display server has
+  // applied it: centre the window at the size it is about to have.
+  if (pending_size_) {
+    w = pending_size_->first;
+    h = pending_size_->second;
+  }
   gtk_window_move(window_, r.x + (r.width - w) / 2, r.y + (r.height - h) / 2);
 }
 
@@ -330,6 +337,7 @@ Result<void> GtkNativeWindow::set_size(double width, double height) {
   const int h =
       static_cast<int>(std::clamp(std::lround(height), 1L, static_cast<long>(kMaxExtent)));
   gtk_window_resize(window_, w, h);
+  pending_size_ = {w, h};
   return {};
 }
 
@@ -514,6 +522,7 @@ gboolean GtkNativeWindow::on_configure(GtkWidget* /*widget*/, GdkEventConfigure*
     w->last_position_ = *pos;
     w->emit(WindowEvent::Moved);
   }
+  w->pending_size_.reset();
   if (size && *size != w->last_size_) {
     w->last_size_ = *size;
     w->emit(WindowEvent::Resized);
