@@ -40,6 +40,18 @@ describe("recordKey", () => {
       { kind: "shortcut", shortcut: "Control+Alt+Shift+Super+Digit1" },
     ],
     [
+      "the Super key's own press is a modifier, not an unsupported key",
+      press("OSLeft", "Super"),
+      false,
+      { kind: "modifiers", modifiers: ["Super"] },
+    ],
+    [
+      "Super+K as the web view reports it",
+      press("KeyK", "k", { metaKey: true }),
+      false,
+      { kind: "shortcut", shortcut: "Super+KeyK" },
+    ],
+    [
       "K alone is refused",
       press("KeyK", "k"),
       false,

@@ -54,6 +54,9 @@ export const modifierKeyCodes: ReadonlySet<string> = new Set([
   "ShiftRight",
   "MetaLeft",
   "MetaRight",
+  // WebKitGTK's names of the Super keys.
+  "OSLeft",
+  "OSRight",
   "CapsLock",
   "NumLock",
   "ScrollLock",
@@ -89,12 +92,15 @@ export type RecordOutcome =
   | { kind: "modifiers"; modifiers: Modifier[] }
   | { kind: "warning"; modifiers: Modifier[]; text: "ime" | "unsupported" | "prompt" };
 
+const superCodes = new Set(["MetaLeft", "MetaRight", "OSLeft", "OSRight"]);
+
 export function heldModifiers(event: RecordedKeyEvent): Modifier[] {
   const held: Modifier[] = [];
   if (event.ctrlKey) held.push("Control");
   if (event.altKey) held.push("Alt");
   if (event.shiftKey) held.push("Shift");
-  if (event.metaKey) held.push("Super");
+  // The Super key's own press does not carry its state yet.
+  if (event.metaKey || superCodes.has(event.code)) held.push("Super");
   return held;
 }
 
