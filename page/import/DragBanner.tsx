@@ -20,7 +20,7 @@ export function DragBanner({ duplicateMode }: { duplicateMode: boolean }) {
       <div className="banner-content">
         <span className="banner-text-main">
           {duplicateMode
-            ? "Drag outside: Copy to Explorer or use in external apps"
+            ? "Drag outside: Copy to the file manager or use in external apps"
             : "Drop files or links to add as widgets"}
         </span>
         <span className="banner-text-sub">
