@@ -1,6 +1,6 @@
 // Dragging a widget's file out of the window onto another program, the
-// second launch without a display, and the window reset; one program serves
-// all three.
+// second launch without a display, and the window reset on the monitor the
+// window is on; one program on two monitors serves all three.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -29,7 +29,7 @@ async function startDropTarget(w, x, y) {
 }
 
 test("a second copy without a display hands over; a file widget drags onto another program; the reset centres", async (t) => {
-  const w = await World.create();
+  const w = await World.create({ monitors: 2 });
   t.after(() => w.close());
   const file = join(w.env.HOME, "report.txt");
   writeFileSync(file, "quarterly numbers\n");
@@ -98,10 +98,13 @@ test("a second copy without a display hands over; a file widget drags onto anoth
   // The drag is over: the window is back.
   await waitFor(() => mainVisible(w), { what: "the window to come back" });
 
-  // The tray's reset, answered Yes: centred at 540 x 960 on its monitor.
+  // The tray's reset, answered Yes: centred at 540 x 960 on the second
+  // monitor, where the window is, not on the primary one.
   await w.invoke("set_window_size", { width: 400, height: 500 });
-  w.x("xdotool", ["windowmove", id, "100", "40"]);
-  await waitFor(() => geometry(w, id).X === 100 && geometry(w, id).WIDTH === 400, { what: "the window to move" });
+  w.x("xdotool", ["windowmove", id, "2100", "40"]);
+  await waitFor(() => geometry(w, id).X === 2100 && geometry(w, id).WIDTH === 400, {
+    what: "the window to move to the second monitor",
+  });
   await w.clickTrayMenu("WindowReset");
   const title = "Lumarix - Reset Window";
   const [question] = await waitFor(() => w.visibleWindowsNamed(title).length && w.visibleWindowsNamed(title), {
@@ -112,6 +115,6 @@ test("a second copy without a display hands over; a file widget drags onto anoth
   await waitFor(() => w.visibleWindowsNamed(title).length === 0, { what: "the question to close" });
   await waitFor(() => {
     const now = geometry(w, id);
-    return now.X === (1920 - 540) / 2 && now.Y === (1080 - 960) / 2 && now.WIDTH === 540 && now.HEIGHT === 960;
-  }, { what: "the window centred at 540 x 960" });
+    return now.X === 1920 + (1920 - 540) / 2 && now.Y === (1080 - 960) / 2 && now.WIDTH === 540 && now.HEIGHT === 960;
+  }, { what: "the window centred at 540 x 960 on the second monitor" });
 });

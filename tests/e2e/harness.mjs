@@ -87,6 +87,10 @@ async function startTwoMonitorDisplay(root) {
     const r = spawnSync("xrandr", args, { env, encoding: "utf8" });
     if (r.status !== 0) throw new Error(`xrandr ${args.join(" ")}: ${r.stderr}`);
   }
+  // A full query makes the server probe its outputs again; until then it
+  // reports the second output with its old state to clients that read the
+  // current configuration only (GTK does), and they see a single monitor.
+  spawnSync("xrandr", ["--query"], { env, encoding: "utf8" });
   const wm = spawn("openbox", [], { env, stdio: "ignore" });
   await sleep(300);
   return { display, procs: [wm, xorg] };
