@@ -97,12 +97,16 @@ std::string lossy_utf8(const std::string& in) {
   return out;
 }
 
-void drain(int fd, std::string& out) {
+// Reads what is there; false once the stream has ended or failed.
+bool drain(int fd, std::string& out) {
   std::array<char, 4096> buf{};
   const ssize_t n = ::read(fd, buf.data(), buf.size());
-  if (n > 0 && out.size() < kMaxOutput) {
+  if (n < 0) return errno == EINTR || errno == EAGAIN;
+  if (n == 0) return false;
+  if (out.size() < kMaxOutput) {
     out.append(buf.data(), std::min(static_cast<size_t>(n), kMaxOutput - out.size()));
   }
+  return true;
 }
 
 }  // namespace
@@ -146,9 +150,8 @@ Result<ProgramOutput> run_program(const std::vector<std::string>& argv) {
     }
     for (size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      if ((fds[i].revents & POLLIN) != 0) {
-        drain(fds[i].fd, i == 0 ? out.stdout_text : out.stderr_text);
-      } else {
+      if ((fds[i].revents & POLLIN) == 0 ||
+          !drain(fds[i].fd, i == 0 ? out.stdout_text : out.stderr_text)) {
         ::close(fds[i].fd);
         fds[i].fd = -1;
       }
