@@ -28,7 +28,9 @@ step() {
   lmx_log "   $name: $((SECONDS - started)) s"
 }
 
-host_build() { lmx_configure_build "$LMX_BUILD"; }
+# The end-to-end tests point the update check at a server of their own
+# through the environment (a test build's setting; shipped builds ignore it).
+host_build() { lmx_configure_build "$LMX_BUILD" -DLMX_UPDATE_URL_FROM_ENV=ON; }
 # clang-format and clang-tidy over the host code (the GTK backend's headers
 # make tidy slow there, so it covers the platform-free code).
 host_checks() {

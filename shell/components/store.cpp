@@ -1,12 +1,8 @@
 #include "shell/components/store.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 
 #include "shell/args.hpp"
 #include "shell/files.hpp"
@@ -24,20 +20,6 @@ constexpr size_t kMaxStoreBytes = size_t{64} * 1024 * 1024;
 // 255 bytes; whole paths stay far below its 4096.
 constexpr size_t kMaxStoreNamePart = 200;
 constexpr size_t kMaxStorePath = 1024;
-
-std::string sys_error(int e) { return std::strerror(e); }
-
-Result<void> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return err(sys_error(errno));
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
-}
 
 // Store names come from the page: a relative path below the data folder
 // whose parts the file system can hold, with room for the suffixes of the
@@ -62,33 +44,6 @@ Result<void> check_store_name(const std::string& relative) {
 }
 
 }  // namespace
-
-Result<void> write_file_atomic(const fs::path& path, std::string_view bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  const fs::path tmp = path.string() + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return err(sys_error(errno));
-  auto w = write_all(fd, bytes);
-  if (w && ::fsync(fd) != 0) w = err(sys_error(errno));
-  if (::close(fd) != 0 && w) w = err(sys_error(errno));
-  if (!w) {
-    ::unlink(tmp.c_str());
-    return w;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    return err(sys_error(e));
-  }
-  // Make the rename itself durable.
-  const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return {};
-}
 
 JsonStore::JsonStore(fs::path path) : path_(std::move(path)) {}
 

@@ -29,6 +29,20 @@ class Fd {
   int fd_;
 };
 
+std::string sys_error(int e) { return std::strerror(e); }
+
+Result<void> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err(sys_error(errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
 std::string too_large(size_t max_bytes) {
   return "larger than " + std::to_string(max_bytes) + " bytes";
 }
@@ -71,6 +85,53 @@ Result<std::optional<std::string>> read_regular_file(const fs::path& path, size_
   if (got > max_bytes) return err(too_large(max_bytes));
   out.resize(got);
   return std::optional<std::string>{std::move(out)};
+}
+
+std::optional<AtomicWriteFailure> write_file_atomic(const fs::path& path, std::string_view bytes,
+                                                    const AtomicWriteOptions& options) {
+  using Step = AtomicWriteFailure::Step;
+  const auto fail = [](Step step, int e) {
+    return std::optional<AtomicWriteFailure>(AtomicWriteFailure{step, sys_error(e)});
+  };
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (options.make_parents) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+  }
+  // A replaced file keeps its permission bits; a folder in the way is
+  // refused before anything is written.
+  struct stat target {};
+  std::optional<mode_t> keep_mode;
+  if (::stat(path.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode)) return fail(Step::Create, EISDIR);
+    if (S_ISREG(target.st_mode)) keep_mode = target.st_mode & 07777;
+  }
+  const fs::path tmp = path.string() + ".tmp-" + std::to_string(::getpid());
+  const Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                     static_cast<mode_t>(options.new_file_mode)));
+  if (fd.get() < 0) return fail(Step::Create, errno);
+  const auto abandon = [&](int e) {
+    ::unlink(tmp.c_str());
+    return fail(Step::Write, e);
+  };
+  if (keep_mode && ::fchmod(fd.get(), *keep_mode) != 0) return abandon(errno);
+  if (auto w = write_all(fd.get(), bytes); !w) {
+    ::unlink(tmp.c_str());
+    return AtomicWriteFailure{Step::Write, w.error()};
+  }
+  if (::fsync(fd.get()) != 0) return abandon(errno);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon(errno);
+  // Make the rename itself durable.
+  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return std::nullopt;
+}
+
+Result<void> write_file_atomic(const fs::path& path, std::string_view bytes) {
+  if (auto failed = write_file_atomic(path, bytes, AtomicWriteOptions{})) {
+    return err(std::move(failed->reason));
+  }
+  return {};
 }
 
 size_t remove_stale_temporaries(const fs::path& file) {

@@ -1,9 +1,15 @@
+#include <cstdlib>
+
+#include "build_settings.hpp"
+#include "commands/app_folders.hpp"
 #include "commands/basic.hpp"
 #include "commands/board_files.hpp"
 #include "commands/drag_out.hpp"
 #include "commands/pasted_images.hpp"
 #include "commands/sample_image.hpp"
 #include "commands/system/screen_picker.hpp"
+#include "commands/text_files.hpp"
+#include "commands/update_source.hpp"
 #include "commands/window_commands.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
@@ -160,10 +166,35 @@ std::vector<CommandSpec> make_catalogue() {
              running_applications(a.app->platform().top_level_windows(), ProcFs()));
        },
        {}},
-      {"read_text_file", {{"path", K::Text}}, {}, {}},
-      {"save_text_file", {{"path", K::Text}, {"contents", K::Text}}, {}, {}},
-      {"open_app_data_dir", {{"app", K::App}}, {}, {}},
-      {"open_app_cache_dir", {{"app", K::App}}, {}, {}},
+      {"read_text_file",
+       {{"path", K::Text}},
+       [](const CommandArgs& a) { return read_text_file(a.text("path")); },
+       {}},
+      {"save_text_file",
+       {{"path", K::Text}, {"contents", K::Text}},
+       [](const CommandArgs& a) { return save_text_file(a.text("path"), a.text("contents")); },
+       {}},
+      {"open_app_data_dir",
+       {{"app", K::App}},
+       [](const CommandArgs& a) {
+         return open_app_folder(a.app->paths().roaming_data, kNoDataFolder,
+                                a.app->platform().opener());
+       },
+       {}},
+      {"open_app_cache_dir",
+       {{"app", K::App}},
+       [](const CommandArgs& a) {
+         return open_app_folder(a.app->paths().local_data, kNoLocalDataFolder,
+                                a.app->platform().opener());
+       },
+       {}},
+      {"get_update_document_url",
+       {},
+       [](const CommandArgs&) -> shell::Result<shell::Json> {
+         return shell::Json(update_document_url(kUpdateDocumentUrl, kUpdateUrlFromEnvironment,
+                                                std::getenv("LMX_UPDATE_URL")));
+       },
+       {}},
       {"pick_screen_color",
        {{"app", K::App}},
        {},

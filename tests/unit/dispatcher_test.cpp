@@ -43,6 +43,7 @@ TEST(Catalogue, ListsEveryCommandOnce) {
                                           "save_text_file",
                                           "open_app_data_dir",
                                           "open_app_cache_dir",
+                                          "get_update_document_url",
                                           "pick_screen_color",
                                           "open_devtools",
                                           "greet"};

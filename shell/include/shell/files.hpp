@@ -1,13 +1,15 @@
 #pragma once
 
-// Reading the shell's own files safely: only regular files are read, up to a
+// Reading and writing files safely: only regular files are read, up to a
 // size limit, and opening never waits (a FIFO or a device in a file's place
-// would otherwise block the main loop or feed it without end).
+// would otherwise block the main loop or feed it without end); writes are
+// atomic, so a failed write never leaves a cut or emptied file behind.
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/result.hpp"
 
@@ -18,6 +20,33 @@ namespace shell {
 // larger than `max_bytes` and for read errors, with a short reason.
 Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path,
                                                      size_t max_bytes);
+
+// How an atomic write goes about it.
+struct AtomicWriteOptions {
+  // Create the missing parent folders first.
+  bool make_parents = true;
+  // Permission bits of a new file (less the umask); a replaced file keeps
+  // its own.
+  unsigned new_file_mode = 0600;
+};
+
+// Where an atomic write failed: making the temporary file beside the
+// target, or writing, flushing or renaming it.
+struct AtomicWriteFailure {
+  enum class Step { Create, Write } step;
+  std::string reason;
+};
+
+// Writes `bytes` to `path` atomically: a temporary file "<path>.tmp-<pid>"
+// in the same folder, flushed to disk, then renamed over `path`. On failure
+// the temporary file is removed and `path` is as it was.
+std::optional<AtomicWriteFailure> write_file_atomic(const std::filesystem::path& path,
+                                                    std::string_view bytes,
+                                                    const AtomicWriteOptions& options);
+
+// The same with the default options (parents made, mode 0600); the failure
+// as its reason alone.
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Removes the temporary files "<file>.tmp-<pid>" that an atomic save of
 // `file` leaves when its process is killed mid-way: those of processes

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "shell/json.hpp"
+#include "shell/text.hpp"  // lossy_utf8
 
 namespace shell {
 
@@ -18,10 +19,6 @@ namespace shell {
 // call's arguments and in the files it reads; far beyond what any record
 // of the program uses.
 inline constexpr size_t kMaxJsonDepth = 128;
-
-// `text` as UTF-8: every byte sequence that is not valid UTF-8 becomes
-// U+FFFD. Valid text comes back unchanged.
-std::string lossy_utf8(std::string_view text);
 
 // The JSON text of `value` (compact, or indented by `indent`); strings
 // that are not UTF-8 are written lossily. Never throws.

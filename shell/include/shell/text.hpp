@@ -11,4 +11,7 @@ namespace shell {
 // reaches JSON.
 std::string lossy_utf8(std::string_view bytes);
 
+// Whether `bytes` is well-formed UTF-8 throughout (by the same rules).
+bool is_valid_utf8(std::string_view bytes);
+
 }  // namespace shell

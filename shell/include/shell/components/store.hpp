@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/app.hpp"
+#include "shell/files.hpp"
 #include "shell/json.hpp"
 #include "shell/result.hpp"
 
@@ -39,9 +40,6 @@ class JsonStore {
   std::optional<std::string> recovered_;
   bool blocked_ = false;  // the unreadable file could not be moved aside
 };
-
-// Writes `bytes` to `path` atomically (temporary file, fsync, rename).
-Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 // The key-value store component: one shared store object per file, named
 // relative to the roaming data folder, used by the page and the host alike.
