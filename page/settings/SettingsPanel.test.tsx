@@ -1,6 +1,6 @@
 import "@testing-library/jest-dom/vitest";
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { useState } from "react";
+import { StrictMode, useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createDefaultSettings, type SettingsRecord } from "../data/settings";
 import { answerFrom, hostCalls, type HostHandler } from "../shared/testHost";
@@ -140,6 +140,16 @@ describe("global shortcut recording", () => {
     expect(screen.getByTestId("shortcut-global-display")).toHaveTextContent("None (Unassigned)");
   });
 
+  it("suspends the shortcut for a recording also after a development remount", () => {
+    render(
+      <StrictMode>
+        <Harness initial={{ ...createDefaultSettings(), language: "en" }} />
+      </StrictMode>,
+    );
+    fireEvent.click(box("shortcut-global"));
+    expect(globalCalls()).toEqual([""]);
+  });
+
   it("puts the shortcut back once when the page closes during a recording", () => {
     const view = open();
     fireEvent.click(box("shortcut-global"));
@@ -265,6 +275,18 @@ describe("window size", () => {
       { label: "main", width: 300, height: 3000, logical: true },
     ]);
     expect(screen.getByTestId("settings-window-width")).toHaveValue(300);
+  });
+
+  it("applies a typed size when the page is left before the pause ends", () => {
+    vi.useFakeTimers();
+    const view = open({ windowSize: "fixed" });
+    fireEvent.change(screen.getByTestId("settings-window-width"), { target: { value: "700" } });
+    act(() => vi.advanceTimersByTime(300));
+    view.unmount();
+    expect(latest()).toMatchObject({ fixedWindowWidth: 700, fixedWindowHeight: 960 });
+    expect(calls("plugin:window|set_size")).toHaveLength(1);
+    act(() => vi.advanceTimersByTime(1000));
+    expect(stored).toHaveLength(1);
   });
 
   it("applies at once on Enter", () => {

@@ -14,8 +14,11 @@ import { errorText } from "../data/store";
 import { invoke, pluginCmd } from "../shell/bridge";
 import { getCurrentWindow } from "../shell/window";
 import { ErrorBoundary } from "../shared/ErrorBoundary";
+import { AboutSection } from "./AboutSection";
+import { DataMaintenanceSection } from "./DataMaintenanceSection";
 import { DisplaySettingsSection } from "./DisplaySettingsSection";
 import { GeneralSettingsSection } from "./GeneralSettingsSection";
+import { PerformanceSettingsSection } from "./PerformanceSettingsSection";
 import { DEFAULT_GLOBAL_SHORTCUT, ShortcutsSettingsSection } from "./ShortcutsSettingsSection";
 import "./settings.css";
 
@@ -191,10 +194,18 @@ export function SettingsPanel({ settings, onUpdateSettings }: SettingsPanelProps
     };
   }, [settings, onUpdateSettings, store, showWidth, showHeight]);
 
-  // A pending apply of typed values dies with the page.
+  // A typed size still waiting for its pause is applied when the page closes
+  // (it may be left by a key within the pause), not dropped.
+  const applyRef = useRef(applyWindowSize);
+  useEffect(() => {
+    applyRef.current = applyWindowSize;
+  }, [applyWindowSize]);
   useEffect(
     () => () => {
-      if (inputDebounceTimerRef.current !== null) clearTimeout(inputDebounceTimerRef.current);
+      if (inputDebounceTimerRef.current === null) return;
+      clearTimeout(inputDebounceTimerRef.current);
+      inputDebounceTimerRef.current = null;
+      applyRef.current(inputWidthRef.current, inputHeightRef.current);
     },
     [],
   );
@@ -259,8 +270,10 @@ export function SettingsPanel({ settings, onUpdateSettings }: SettingsPanelProps
   }, []);
 
   // Closing the page during a recording that changed nothing puts the shortcut back.
-  useEffect(
-    () => () => {
+  // (Mounted again, as development builds do once, the page is open again.)
+  useEffect(() => {
+    closedRef.current = false;
+    return () => {
       closedRef.current = true;
       if (!recordingInProgressRef.current || changedDuringRecordingRef.current) return;
       recordingInProgressRef.current = false;
@@ -270,9 +283,8 @@ export function SettingsPanel({ settings, onUpdateSettings }: SettingsPanelProps
           console.error("Failed to restore global shortcut:", error),
         );
       }
-    },
-    [],
-  );
+    };
+  }, []);
 
   const onShortcutChange = useCallback(
     async (shortcut: string) => {
@@ -348,7 +360,15 @@ export function SettingsPanel({ settings, onUpdateSettings }: SettingsPanelProps
           t={t}
         />
       </ErrorBoundary>
-      {/* Performance, Data & Maintenance and About sections follow here. */}
+      <ErrorBoundary label="The Performance section">
+        <PerformanceSettingsSection settings={settings} onUpdateSettings={onUpdateSettings} t={t} />
+      </ErrorBoundary>
+      <ErrorBoundary label="The Data & Maintenance section">
+        <DataMaintenanceSection settings={settings} t={t} />
+      </ErrorBoundary>
+      <ErrorBoundary label="The About section">
+        <AboutSection settings={settings} t={t} />
+      </ErrorBoundary>
     </div>
   );
 }
