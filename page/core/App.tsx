@@ -13,6 +13,8 @@ import { useColorTools } from "../color/useColorTools";
 import { useEditors } from "../editors/useEditors";
 import { useFullscreenImage } from "../board/FullscreenImage";
 import { useImport, usePastedPictureQuestion } from "../import/useImport";
+import { useDataMaintenance } from "../settings/useDataMaintenance";
+import { useUpdateNotice } from "../settings/useUpdateNotice";
 import { deleteItem } from "../board/deletion";
 import { findGridArea, gridCellFromPoint } from "../board/gridCell";
 import { subscribeDragOut } from "../board/dragOut";
@@ -77,14 +79,21 @@ export default function App() {
   useEffect(() => subscribeDragOut(setIsDraggingOut), []);
   const fullscreen = useFullscreenImage(board.activeTabId);
   const { fullscreenImage, setFullscreenImage } = fullscreen;
-  /** Whether the update notice is open. */
-  const [, setShowUpdateDialog] = useState(false);
   /** The grid cell of the last right-click on the board's background. */
   const contextMenuCell = useRef<GridCell | null>(null);
   /** The widget under the mouse, for the delete key. */
   const hoveredWidgetIdRef = useRef<string | null>(null);
   const startupBegun = useRef(false);
   const mounted = useRef(false);
+  const updateNotice = useUpdateNotice({ settings, setSettings });
+  const { checkAtStartup } = updateNotice;
+  const maintenance = useDataMaintenance({
+    settings,
+    setSettings,
+    setIsAlwaysOnTop,
+    getBoard,
+    replaceBoard: board.replaceBoard,
+  });
 
   const pastedPictureQuestion = usePastedPictureQuestion();
 
@@ -100,6 +109,7 @@ export default function App() {
           setSettings(state.settings);
           if (state.alwaysOnTop !== undefined) setIsAlwaysOnTop(state.alwaysOnTop);
           setIsLoading(false);
+          void checkAtStartup(state.settings);
         },
         (error: unknown) => {
           console.error("Failed to load the stored data:", error);
@@ -110,7 +120,7 @@ export default function App() {
     return () => {
       mounted.current = false;
     };
-  }, [loadBoard]);
+  }, [loadBoard, checkAtStartup]);
 
   useGuideLanguage(settings.language, replaceSystemProfiles);
 
@@ -345,7 +355,7 @@ export default function App() {
     setPastHistory,
     setFutureHistory,
     setIsEditMode,
-    setShowUpdateDialog,
+    setShowUpdateDialog: updateNotice.setShowUpdateDialog,
     showHud,
   });
   useShortcutActivated(board.tabs, setActiveTabId);
@@ -358,6 +368,8 @@ export default function App() {
     ...editors.dialogSlots,
     ...colorTools.dialogSlots,
     ...importTools.dialogSlots,
+    ...maintenance.dialogSlots,
+    ...updateNotice.dialogSlots,
   ];
 
   useInAppShortcuts({
@@ -466,6 +478,8 @@ export default function App() {
       {colorTools.dialogs}
       {importTools.dialogs}
       {fullscreen.view}
+      {maintenance.dialogs}
+      {updateNotice.dialogs}
       <AudioPreviewPlayer onContextMenu={openContextMenu} />
       <FloatingHud hud={hud} />
     </div>,

@@ -191,6 +191,18 @@ export function useBoard(showHud: ShowHud) {
     [setBoard],
   );
 
+  /**
+   * Puts restored or reset data in place of the user's board (stored by the
+   * caller beforehand). Nothing of the replaced board can be undone into it.
+   */
+  const replaceBoard = useCallback(
+    (next: Omit<BoardState, "systemProfiles">) => {
+      setBoard({ ...boardRef.current, ...next }, false);
+      clearHistory();
+    },
+    [setBoard, clearHistory],
+  );
+
   const profileOps = useProfiles(getBoard, setBoard);
 
   return {
@@ -209,6 +221,7 @@ export function useBoard(showHud: ShowHud) {
     openGuide,
     returnFromGuide,
     loadBoard,
+    replaceBoard,
     history,
     ...profileOps,
   };

@@ -2,14 +2,15 @@
 // as they do through the host, and every set and save is recorded in order.
 import type { StoreBackend } from "./store";
 
-export type StoreWrite = { op: "set"; key: string; value: unknown } | { op: "save" };
+export type StoreWrite =
+  { op: "set"; key: string; value: unknown } | { op: "delete"; key: string } | { op: "save" };
 
 export interface FakeStore extends StoreBackend {
   readonly data: Map<string, unknown>;
   readonly writes: StoreWrite[];
   recovered: string | null;
   /** Makes the named operation reject with the given text from now on. */
-  failOn(op: "get" | "set" | "save", text: string): void;
+  failOn(op: "get" | "set" | "delete" | "save", text: string): void;
 }
 
 const copy = (value: unknown): unknown =>
@@ -40,6 +41,15 @@ export function createFakeStore(initial: Record<string, unknown> = {}): FakeStor
       writes.push({ op: "set", key, value: copy(value) });
       data.set(key, copy(value));
       return Promise.resolve();
+    },
+    delete(key: string) {
+      const failed = check("delete");
+      if (failed) return failed;
+      writes.push({ op: "delete", key });
+      return Promise.resolve(data.delete(key));
+    },
+    keys() {
+      return check("get") ?? Promise.resolve([...data.keys()]);
     },
     save() {
       const failed = check("save");

@@ -556,10 +556,15 @@ export function firstLaunchData(): ProfileData {
   };
 }
 
+const UNREADABLE_DATA_PREFIX = `${PROFILE_DATA_KEY}.unreadable-`;
+
 /** The store key under which board data that could not be read is kept. */
 export function unreadableDataKey(now: number = Date.now()): string {
-  return `${PROFILE_DATA_KEY}.unreadable-${now}`;
+  return `${UNREADABLE_DATA_PREFIX}${now}`;
 }
+
+/** Whether a store key holds board data kept aside by `loadProfileData`. */
+export const isUnreadableDataKey = (key: string): boolean => key.startsWith(UNREADABLE_DATA_PREFIX);
 
 /**
  * Reads the board data. Stored data is cleaned of system profiles and of
@@ -607,10 +612,14 @@ export async function loadProfileData(): Promise<ProfileData> {
  * memory only) and saves the store file.
  */
 export async function saveProfileData(data: ProfileDataToSave): Promise<void> {
+  await appStore.set(PROFILE_DATA_KEY, profileDataRecord(data));
+  await appStore.save();
+}
+
+/** The value stored under "profile_data" for `data`: no system profiles, no load notes. */
+export function profileDataRecord(data: ProfileDataToSave): ProfileDataToSave {
   const { isFirstLaunch, keptAsideAs, ...rest } = data;
   void isFirstLaunch;
   void keptAsideAs;
-  const record = { ...rest, profiles: userProfiles(data.profiles) };
-  await appStore.set(PROFILE_DATA_KEY, record);
-  await appStore.save();
+  return { ...rest, profiles: userProfiles(data.profiles) };
 }

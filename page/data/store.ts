@@ -7,6 +7,8 @@ import { load } from "../shell/store";
 export interface StoreBackend {
   get<T = unknown>(key: string): Promise<T | undefined>;
   set(key: string, value: unknown): Promise<void>;
+  delete(key: string): Promise<boolean>;
+  keys(): Promise<string[]>;
   save(): Promise<void>;
   /** The host's notice when it could not read the file and started empty. */
   readonly recovered?: string | null;
@@ -14,7 +16,9 @@ export interface StoreBackend {
 
 export const STORE_FILE = "store.json";
 
-export type StoreOperation = "open" | "get" | "set" | "save";
+export type StoreOperation = "open" | "get" | "set" | "delete" | "keys" | "save";
+
+const operationVerb = { get: "read", set: "write", delete: "remove" } as const;
 
 /**
  * A failing store operation. The host rejects with a plain text; this keeps
@@ -33,7 +37,9 @@ export class StoreError extends Error {
         ? `open ${STORE_FILE}`
         : operation === "save"
           ? `save ${STORE_FILE}`
-          : `${operation === "get" ? "read" : "write"} "${key ?? ""}" in ${STORE_FILE}`;
+          : operation === "keys"
+            ? `list the keys in ${STORE_FILE}`
+            : `${operationVerb[operation]} "${key ?? ""}" in ${STORE_FILE}`;
     super(`Could not ${what}: ${detail}`, { cause });
     this.name = "StoreError";
     this.operation = operation;
@@ -93,6 +99,12 @@ export const appStore = {
   },
   set(key: string, value: unknown): Promise<void> {
     return run("set", key, (s) => s.set(key, value));
+  },
+  delete(key: string): Promise<boolean> {
+    return run("delete", key, (s) => s.delete(key));
+  },
+  keys(): Promise<string[]> {
+    return run("keys", undefined, (s) => s.keys());
   },
   save(): Promise<void> {
     return run("save", undefined, (s) => s.save());

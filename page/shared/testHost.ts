@@ -15,12 +15,13 @@ export function answerFrom(handlers: Record<string, HostHandler>): void {
   });
 }
 
-/** A host whose events and window visibility answer too. */
+/** A host whose events and window visibility answer too, built without an update check. */
 export function fakeHost(handlers: Record<string, HostHandler> = {}): void {
   answerFrom({
     "plugin:event|listen": () => null,
     "plugin:event|unlisten": () => null,
     "plugin:window|is_visible": () => true,
+    get_update_document_url: () => "",
     ...handlers,
   });
 }
