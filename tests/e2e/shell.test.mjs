@@ -78,12 +78,13 @@ test("the store survives a restart, and a kill during heavy saving leaves a read
   const w = await World.create();
   t.after(() => w.close());
   await w.launch();
-  assert.equal((await storeCall(w, "set", { key: "settings", value: { language: "de", n: 1 } })).ok, true);
+  // A key of its own: the page writes "settings" at start.
+  assert.equal((await storeCall(w, "set", { key: "probe", value: { language: "de", n: 1 } })).ok, true);
   assert.equal((await storeCall(w, "save")).ok, true);
   await w.stopProgram();
 
   await w.launch();
-  assert.deepEqual(await storeCall(w, "get", { key: "settings" }), {
+  assert.deepEqual(await storeCall(w, "get", { key: "probe" }), {
     ok: true,
     value: [{ language: "de", n: 1 }, true],
   });
@@ -96,7 +97,7 @@ test("the store survives a restart, and a kill during heavy saving leaves a read
       const { value } = await post("plugin:store|load", { path: "store.json" });
       const big = "x".repeat(200000);
       for (let i = 0; ; i++) {
-        await post("plugin:store|set", { rid: value.rid, key: "settings", value: { n: i, big } });
+        await post("plugin:store|set", { rid: value.rid, key: "probe", value: { n: i, big } });
         await post("plugin:store|save", { rid: value.rid });
       }
     })();`);
@@ -105,8 +106,8 @@ test("the store survives a restart, and a kill during heavy saving leaves a read
   await waitFor(() => w.programPids().length === 0, { what: "the kill" });
   assert.ok(existsSync(w.storePath));
   const saved = JSON.parse(readFileSync(w.storePath, "utf8"));
-  assert.equal(typeof saved.settings.n, "number");
-  assert.ok(saved.settings.n > 0);
+  assert.equal(typeof saved.probe.n, "number");
+  assert.ok(saved.probe.n > 0);
 });
 
 test("local files are served to the page: regular files only, with byte ranges", async (t) => {
