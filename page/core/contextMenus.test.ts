@@ -81,7 +81,7 @@ describe("widget menu", () => {
       "Copy Text to Clipboard",
       "Copy Title to Clipboard",
       "Edit Inline",
-      "Open in Notepad",
+      "Open in Text Editor",
       "-",
       "Edit Item",
     ]);

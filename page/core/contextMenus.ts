@@ -58,7 +58,7 @@ function typeEntries(widget: Item, act: (id: string) => () => void): MenuEntry[]
         entry("Copy Text to Clipboard", act("copy")),
         copyTitle,
         entry("Edit Inline", act("edit")),
-        entry("Open in Notepad", act("notepad")),
+        entry("Open in Text Editor", act("notepad")),
       ];
     case "app":
       return [

@@ -113,7 +113,7 @@ const TEXT_ACTIONS: readonly Option[] = [
   ["copy", "Copy to Clipboard"],
   ["copy-title", "Copy Title to Clipboard"],
   ["edit", "Edit Inline"],
-  ["notepad", "Open in Notepad"],
+  ["notepad", "Open in Text Editor"],
   ["none", "Do Nothing"],
 ];
 

@@ -182,7 +182,9 @@ export async function handleWidgetAction(
     case "notepad":
       if (item.textContent) {
         const args = { title: item.title ?? null, text: item.textContent };
-        await logged("Failed to open in Notepad", () => ctx.invoke("open_in_notepad", args));
+        await logged("Failed to open in the text editor", () =>
+          ctx.invoke("open_in_notepad", args),
+        );
       }
       return true;
     case "copy":
