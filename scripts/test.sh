@@ -56,7 +56,9 @@ page_checks() {
     npx --no-install prettier --check . >/dev/null)
 }
 page_tests() { (cd "$LMX_ROOT/page" && npx --no-install vitest run); }
-e2e_tests() { LMX_BIN="$LMX_BUILD/lmx" node --test --test-concurrency=4 "$LMX_ROOT"/tests/e2e/*.test.mjs; }
+# A test that hangs (a request the web engine never answers) fails after
+# five minutes rather than holding the whole run.
+e2e_tests() { LMX_BIN="$LMX_BUILD/lmx" node --test --test-concurrency=4 --test-timeout=300000 "$LMX_ROOT"/tests/e2e/*.test.mjs; }
 # Every benchmark once, for a few iterations, so that none stops working;
 # the figures of a busy test machine mean nothing (bench/run.sh measures).
 bench_smoke() {

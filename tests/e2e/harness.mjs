@@ -295,9 +295,13 @@ export class World {
     return child;
   }
 
+  // Runs an X tool. A tool that waits for the display (xdotool's --sync
+  // waits for good if the window manager never grants the activation) is
+  // killed after a minute, so a test fails instead of blocking the run.
   x(cmd, args) {
-    const r = spawnSync(cmd, args, { env: this.env, encoding: "utf8" });
-    return { code: r.status, out: (r.stdout ?? "").trim(), err: (r.stderr ?? "").trim() };
+    const r = spawnSync(cmd, args, { env: this.env, encoding: "utf8", timeout: 60000, killSignal: "SIGKILL" });
+    const err = r.error ? `${cmd}: ${r.error.message}` : (r.stderr ?? "").trim();
+    return { code: r.status, out: (r.stdout ?? "").trim(), err };
   }
 
   // X11 window ids of the program's windows with this title.
