@@ -19,6 +19,7 @@ import { DataMaintenanceSection } from "./DataMaintenanceSection";
 import { DisplaySettingsSection } from "./DisplaySettingsSection";
 import { GeneralSettingsSection } from "./GeneralSettingsSection";
 import { PerformanceSettingsSection } from "./PerformanceSettingsSection";
+import { onSettingsReplacement } from "./settingsReplacement";
 import { DEFAULT_GLOBAL_SHORTCUT, ShortcutsSettingsSection } from "./ShortcutsSettingsSection";
 import "./settings.css";
 
@@ -200,15 +201,18 @@ export function SettingsPanel({ settings, onUpdateSettings }: SettingsPanelProps
   useEffect(() => {
     applyRef.current = applyWindowSize;
   }, [applyWindowSize]);
-  useEffect(
-    () => () => {
-      if (inputDebounceTimerRef.current === null) return;
-      clearTimeout(inputDebounceTimerRef.current);
-      inputDebounceTimerRef.current = null;
-      applyRef.current(inputWidthRef.current, inputHeightRef.current);
-    },
-    [],
-  );
+  const applyTypedSizeNow = useCallback(() => {
+    if (inputDebounceTimerRef.current === null) return;
+    clearTimeout(inputDebounceTimerRef.current);
+    inputDebounceTimerRef.current = null;
+    applyRef.current(inputWidthRef.current, inputHeightRef.current);
+  }, []);
+  useEffect(() => applyTypedSizeNow, [applyTypedSizeNow]);
+
+  // Before a restore or a factory reset puts a new record in place, a typed
+  // size still waiting is applied, so that it cannot land on top of it later.
+  // (A dragged size waiting to be stored is dropped by the change of record.)
+  useEffect(() => onSettingsReplacement(applyTypedSizeNow), [applyTypedSizeNow]);
 
   // ---- Start at login ----
   const onAutostartToggle = useCallback(

@@ -412,3 +412,36 @@ describe("factory reset", () => {
     expect(store.data.get(keptAside)).toEqual([1]);
   });
 });
+
+describe("a window size typed just before the settings are replaced", () => {
+  afterEach(() => vi.useRealTimers());
+
+  const reset = async () => {
+    send("factory-reset");
+    fireEvent.click(await screen.findByTestId("reset-understood"));
+    fireEvent.click(screen.getByTestId("reset-execute"));
+  };
+  const restore = async () => {
+    files.set("/backups/theirs.json", JSON.stringify(theirs()));
+    send("backup-import");
+    await screen.findByTestId("restore-summary");
+    fireEvent.click(screen.getByTestId("restore-confirm"));
+  };
+
+  it.each<[string, () => Promise<void>, () => unknown]>([
+    ["a factory reset", reset, createDefaultSettings],
+    ["a restore", restore, () => theirs().data.settings],
+  ])("is not written over %s", async (_, replace, expected) => {
+    // Timers run on their own too, so the page's waits still see time pass.
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    host({ "plugin:window|set_size": () => null });
+    await start({ language: "en", windowSize: "fixed", fixedWindowWidth: 600 });
+    await openSettings();
+    fireEvent.change(screen.getByTestId("settings-window-width"), { target: { value: "1000" } });
+    await replace();
+    await waitFor(() => expect(alerts).toHaveLength(1));
+    // Past the pause after which a typed size is applied.
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(storedSettings()).toEqual(expected());
+  });
+});

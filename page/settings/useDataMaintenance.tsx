@@ -24,6 +24,7 @@ import { invoke, pluginCmd } from "../shell/bridge";
 import type { FeatureDialogs } from "../shared/featureDialogs";
 import { planBoardRestore, type ImportedBackup } from "./backup";
 import { exportBackup, importBackup } from "./backupFile";
+import { announceSettingsReplacement } from "./settingsReplacement";
 
 const RestoreBackupDialog = lazy(() => import("./RestoreBackupDialog"));
 const FactoryResetDialog = lazy(() => import("./FactoryResetDialog"));
@@ -144,6 +145,8 @@ export function useDataMaintenance(input: DataMaintenanceInput): FeatureDialogs 
     if (busyRef.current) return;
     busyRef.current = true;
     setBusy(true);
+    // What the settings page still holds back is written before, not after.
+    announceSettingsReplacement();
     try {
       await work();
     } finally {
