@@ -168,28 +168,6 @@ Result<ProgramOutput> run_program(const std::vector<std::string>& argv) {
   return out;
 }
 
-std::vector<std::string> ProcessComponent::init_scripts() const {
-  return {R"JS((() => {
-  const schemes = ["http:", "https:", "mailto:", "tel:"];
-  document.addEventListener("click", (event) => {
-    if (event.defaultPrevented || event.button !== 0) return;
-    const link = event.target instanceof Element ? event.target.closest("a[href]") : null;
-    if (!link || link.target !== "_blank") return;
-    let url;
-    try {
-      url = new URL(link.href, document.baseURI);
-    } catch {
-      return;
-    }
-    if (!schemes.includes(url.protocol)) return;
-    event.preventDefault();
-    window.webkit.messageHandlers.lmx
-      .postMessage({ cmd: "plugin:shell|open", args: { path: url.href } })
-      .catch(() => undefined);
-  });
-})();)JS"};
-}
-
 bool ProcessComponent::handle(std::string_view op, Invoke& call) {
   const auto reply = call.reply;
   if (op == "open") {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
+#include "shell/components/opener.hpp"
 #include "shell/components/process.hpp"
 
 namespace {
@@ -29,6 +30,21 @@ TEST(ProcessComponent, OpensOnlyWebMailAndTelephoneAddresses) {
   EXPECT_EQ(f.platform->opener_fake.calls,
             (std::vector<std::string>{"url https://example.org/", "url HTTP://example.org",
                                       "url mailto:me@example.org", "url tel:+123"}));
+}
+
+TEST(ProcessComponent, LeavesLinksWithANewTargetToTheOpener) {
+  // Each page script that took target="_blank" clicks would open the link
+  // once more: only the opener's does, through open_url.
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::OpenerComponent>());
+  b.plugin(std::make_unique<shell::ProcessComponent>());
+  fake::AppFixture f(std::move(b));
+  std::vector<std::string> link_scripts;
+  for (const auto& script : f.app->init_scripts("main")) {
+    if (script.find("\"_blank\"") != std::string::npos) link_scripts.push_back(script);
+  }
+  ASSERT_EQ(link_scripts.size(), 1U);
+  EXPECT_NE(link_scripts[0].find("plugin:opener|open_url"), std::string::npos);
 }
 
 TEST(ProcessComponent, RunsNothingOutsideItsScope) {

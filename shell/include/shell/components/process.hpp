@@ -17,9 +17,6 @@ class ProcessComponent final : public Component {
  public:
   [[nodiscard]] std::string_view name() const override { return "shell"; }
   bool handle(std::string_view op, Invoke& call) override;
-  // Links with target "_blank" to web, mail and telephone addresses open
-  // with the default program; a click another handler took is left alone.
-  [[nodiscard]] std::vector<std::string> init_scripts() const override;
 };
 
 // What a finished program gave back.
