@@ -13,6 +13,7 @@ import {
 } from "react";
 import { Icon } from "../shared/icons";
 import { Dialog } from "../shared/Dialog";
+import { SaveCancelFooter } from "../shared/SaveCancelFooter";
 import { getTranslator } from "../locales/i18n";
 import { userProfiles, type Item, type ItemType, type Profile, type Tab } from "../data/profiles";
 import { message, open } from "../shell/dialog";
@@ -247,26 +248,18 @@ export default function ItemEditorDialog({
   const inlineEdit = type === "text" && state.textAction === "edit";
 
   const footer = (
-    <>
-      {!isNew && onDelete ? (
-        <button
-          type="button"
-          className="delete-btn"
-          data-testid="item-delete"
-          onClick={() => onDelete(initialItem.id)}
-        >
+    <SaveCancelFooter
+      onCancel={onCancel}
+      onSave={save}
+      saveTestId="item-save"
+      onDelete={!isNew && onDelete ? () => onDelete(initialItem.id) : undefined}
+      deleteLabel={
+        <>
           <Icon name="Zap" size={16} /> Delete
-        </button>
-      ) : null}
-      <div className="footer-right">
-        <button type="button" className="cancel-btn" onClick={onCancel}>
-          Cancel
-        </button>
-        <button type="button" className="save-btn" data-testid="item-save" onClick={save}>
-          Save
-        </button>
-      </div>
-    </>
+        </>
+      }
+      deleteTestId="item-delete"
+    />
   );
 
   return (

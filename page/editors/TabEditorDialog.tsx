@@ -3,6 +3,7 @@
 // A save hands the tab record to the owner, which stores it and closes.
 import { useMemo, useState } from "react";
 import { Dialog } from "../shared/Dialog";
+import { SaveCancelFooter } from "../shared/SaveCancelFooter";
 import { getTranslator } from "../locales/i18n";
 import { GENERAL_TAB_ID, type Tab } from "../data/profiles";
 import { convertFileSrc } from "../shell/asset";
@@ -113,26 +114,14 @@ export default function TabEditorDialog({
   );
 
   const footer = (
-    <>
-      {initialTab && !isGeneral && onDelete ? (
-        <button
-          type="button"
-          className="delete-btn"
-          data-testid="tab-delete"
-          onClick={() => onDelete(initialTab.id)}
-        >
-          Delete Tab
-        </button>
-      ) : null}
-      <div className="footer-right">
-        <button type="button" className="cancel-btn" onClick={onCancel}>
-          Cancel
-        </button>
-        <button type="button" className="save-btn" data-testid="tab-save" onClick={save}>
-          Save
-        </button>
-      </div>
-    </>
+    <SaveCancelFooter
+      onCancel={onCancel}
+      onSave={save}
+      saveTestId="tab-save"
+      onDelete={initialTab && !isGeneral && onDelete ? () => onDelete(initialTab.id) : undefined}
+      deleteLabel="Delete Tab"
+      deleteTestId="tab-delete"
+    />
   );
 
   return (

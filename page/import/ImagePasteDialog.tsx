@@ -7,7 +7,14 @@ import { convertFileSrc } from "../shell/asset";
 import { invoke } from "../shell/bridge";
 import { Dialog } from "../shared/Dialog";
 import { Icon } from "../shared/icons";
-import { CLICK_ACTIONS, Field, initialPlacement, Options, PlacementFields } from "./fields";
+import {
+  AddWidgetFooter,
+  CLICK_ACTIONS,
+  Field,
+  initialPlacement,
+  Options,
+  PlacementFields,
+} from "./fields";
 import "./importDialogs.css";
 
 export interface ImagePasteDialogProps {
@@ -75,17 +82,7 @@ export default function ImagePasteDialog(props: ImagePasteDialogProps) {
         if (!saving) cancel();
       }}
       title="Paste Clipboard Image"
-      footer={
-        <div className="footer-right">
-          <button type="button" className="cancel-btn" disabled={saving} onClick={cancel}>
-            Cancel
-          </button>
-          <button type="button" className="save-btn import-add-btn" onClick={add}>
-            <Icon name="Plus" size={15} />
-            Add Widget
-          </button>
-        </div>
-      }
+      footer={<AddWidgetFooter onCancel={cancel} onAdd={add} cancelDisabled={saving} />}
     >
       <div className="batch-import-container import-paste-body" style={{ gap: 16 }}>
         <div className="paste-preview">

@@ -5,8 +5,7 @@ import type { GridCell } from "../board/grid";
 import { GENERAL_TAB_ID, type Item, type Profile, type Tab } from "../data/profiles";
 import { open as openFileDialog, type DialogFilter } from "../shell/dialog";
 import { Dialog } from "../shared/Dialog";
-import { Icon } from "../shared/icons";
-import { Field, initialPlacement, Options, PlacementFields } from "./fields";
+import { AddWidgetFooter, Field, initialPlacement, Options, PlacementFields } from "./fields";
 import { guessTextType } from "./guessTextType";
 import { buildTextItem, titleFromPath, type ActionType, type PasteType } from "./textItem";
 import "./importDialogs.css";
@@ -202,17 +201,7 @@ export default function TextPasteDialog({
         if (!saving) cancel();
       }}
       title={dialogTitle || "Paste Clipboard Text"}
-      footer={
-        <div className="footer-right">
-          <button type="button" className="cancel-btn" disabled={saving} onClick={cancel}>
-            Cancel
-          </button>
-          <button type="button" className="save-btn import-add-btn" onClick={add}>
-            <Icon name="Plus" size={15} />
-            Add Widget
-          </button>
-        </div>
-      }
+      footer={<AddWidgetFooter onCancel={cancel} onAdd={add} cancelDisabled={saving} />}
     >
       <div className="batch-import-container import-paste-body" style={{ gap: 14 }}>
         <Field label="Item Type">

@@ -1,7 +1,10 @@
 // Pieces the import dialogs share: the number fields of a widget's size and
-// start cell, and the click actions a widget may have.
+// start cell, the click actions a widget may have, and the paste dialogs'
+// footer.
 import type { ReactNode } from "react";
 import type { GridCell } from "../board/grid";
+import { Icon } from "../shared/icons";
+import { SaveCancelFooter } from "../shared/SaveCancelFooter";
 
 /** The whole number typed into a field, at least `min` (`min` when it is none). */
 export function wholeAtLeast(text: string, min: number): number {
@@ -118,5 +121,31 @@ export function PlacementFields({
         </div>
       </Field>
     </div>
+  );
+}
+
+/** The paste dialogs' footer: Cancel (off while the widget is being added) and Add Widget. */
+export function AddWidgetFooter({
+  onCancel,
+  onAdd,
+  cancelDisabled,
+}: {
+  onCancel: () => void;
+  onAdd: () => void;
+  cancelDisabled: boolean;
+}) {
+  return (
+    <SaveCancelFooter
+      onCancel={onCancel}
+      onSave={onAdd}
+      cancelDisabled={cancelDisabled}
+      saveClassName="import-add-btn"
+      saveLabel={
+        <>
+          <Icon name="Plus" size={15} />
+          Add Widget
+        </>
+      }
+    />
   );
 }
