@@ -104,15 +104,37 @@ export function passedDragThreshold(dx: number, dy: number): boolean {
   return Math.hypot(dx, dy) >= NATIVE_DRAG_THRESHOLD_PX;
 }
 
+/** An element with its text and inline style. */
+function styledElement(
+  tag: "div" | "span",
+  style: Partial<CSSStyleDeclaration>,
+  text = "",
+): HTMLElement {
+  const element = document.createElement(tag);
+  element.textContent = text;
+  Object.assign(element.style, style);
+  return element;
+}
+
+// The badge's colours: the accent for a file, yellow for page data.
+const FILE_BADGE_COLORS = {
+  color: "var(--accent-text, #60a5fa)",
+  background: "var(--accent-subtle, rgba(59, 130, 246, 0.2))",
+  border: "1px solid var(--accent-color, #3b82f6)",
+};
+const DATA_BADGE_COLORS = {
+  color: "#facc15",
+  background: "rgba(250, 204, 21, 0.2)",
+  border: "1px solid rgba(250, 204, 21, 0.4)",
+};
+
 /**
  * The drag image: a small card far off screen with the descriptor's badge
  * and label, added to the document. The caller removes it once the drag
  * has taken its picture.
  */
 export function createDragGhost(descriptor: DragDescriptor): HTMLElement {
-  const ghost = document.createElement("div");
-  ghost.className = "drag-out-ghost";
-  Object.assign(ghost.style, {
+  const ghost = styledElement("div", {
     position: "fixed",
     top: "-9999px",
     left: "-9999px",
@@ -131,35 +153,25 @@ export function createDragGhost(descriptor: DragDescriptor): HTMLElement {
     fontSize: "12px",
     fontFamily: "inherit",
   });
-  const badge = document.createElement("span");
-  badge.textContent = descriptor.badge;
-  Object.assign(badge.style, {
-    fontSize: "10px",
-    fontWeight: "600",
-    padding: "2px 6px",
-    borderRadius: "4px",
-    letterSpacing: "0.5px",
-    whiteSpace: "nowrap",
-    ...(descriptor.isNativeFile
-      ? {
-          color: "var(--accent-text, #60a5fa)",
-          background: "var(--accent-subtle, rgba(59, 130, 246, 0.2))",
-          border: "1px solid var(--accent-color, #3b82f6)",
-        }
-      : {
-          color: "#facc15",
-          background: "rgba(250, 204, 21, 0.2)",
-          border: "1px solid rgba(250, 204, 21, 0.4)",
-        }),
-  });
-  const label = document.createElement("span");
-  label.textContent = descriptor.label;
-  Object.assign(label.style, {
-    fontWeight: "500",
-    whiteSpace: "nowrap",
-    overflow: "hidden",
-    textOverflow: "ellipsis",
-  });
+  ghost.className = "drag-out-ghost";
+  const badge = styledElement(
+    "span",
+    {
+      fontSize: "10px",
+      fontWeight: "600",
+      padding: "2px 6px",
+      borderRadius: "4px",
+      letterSpacing: "0.5px",
+      whiteSpace: "nowrap",
+      ...(descriptor.isNativeFile ? FILE_BADGE_COLORS : DATA_BADGE_COLORS),
+    },
+    descriptor.badge,
+  );
+  const label = styledElement(
+    "span",
+    { fontWeight: "500", whiteSpace: "nowrap", overflow: "hidden", textOverflow: "ellipsis" },
+    descriptor.label,
+  );
   ghost.append(badge, label);
   document.body.appendChild(ghost);
   return ghost;
