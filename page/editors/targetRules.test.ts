@@ -1,7 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { ItemType } from "../data/profiles";
 import {
-  isFileDrop,
   linkFromDrop,
   nameOfPath,
   programFileName,
@@ -101,21 +100,5 @@ describe("links dragged from other programs", () => {
       expect.any(Error),
     );
     warn.mockRestore();
-  });
-});
-
-describe("file drops", () => {
-  const transfer = (data: Record<string, string>, extra: string[] = []) => ({
-    types: [...Object.keys(data), ...extra],
-    getData: (type: string) => data[type] ?? "",
-  });
-  it.each<[string, ReturnType<typeof transfer>, boolean]>([
-    ["file URIs", transfer({ "text/uri-list": "file:///a.txt\r\nfile:///b.txt" }), true],
-    ["files without a list", transfer({}, ["Files"]), true],
-    ["a web link", transfer({ "text/uri-list": "https://a" }), false],
-    ["files with HTML", transfer({ "text/uri-list": "file:///a", "text/html": "<b>" }), false],
-    ["text", transfer({ "text/plain": "hello" }), false],
-  ])("%s", (_, t, expected) => {
-    expect(isFileDrop(t)).toBe(expected);
   });
 });

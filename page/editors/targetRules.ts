@@ -177,20 +177,3 @@ export function droppedTexts(transfer: Pick<DataTransfer, "getData">): DroppedTe
     html: read("text/html"),
   };
 }
-
-/**
- * Whether a drop brings files, which the host reports through its drop
- * event: no HTML, and a URI list that is missing or holds only file URIs.
- */
-export function isFileDrop(transfer: Pick<DataTransfer, "types" | "getData">): boolean {
-  const types = Array.from(transfer.types ?? []);
-  if (types.includes("text/html")) return false;
-  if (types.includes("Files") && !types.includes("text/uri-list")) return true;
-  if (!types.includes("text/uri-list")) return false;
-  const lines = transfer
-    .getData("text/uri-list")
-    .split(/\r?\n/)
-    .map((line) => line.trim())
-    .filter((line) => line !== "" && !line.startsWith("#"));
-  return lines.length > 0 && lines.every((line) => line.toLowerCase().startsWith("file:"));
-}

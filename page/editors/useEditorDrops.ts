@@ -7,9 +7,9 @@ import { invoke } from "../shell/bridge";
 import { confirm } from "../shell/dialog";
 import { listen } from "../shell/event";
 import type { ItemEditorState } from "./itemRecord";
+import { isFileDrop } from "../shared/fileDrop";
 import {
   droppedTexts,
-  isFileDrop,
   isImageLink,
   linkFromDrop,
   nameOfPath,
@@ -139,7 +139,7 @@ export function useEditorDrops({ latest, update, t }: EditorDropsInput) {
       setDragging(false);
       const transfer = event.dataTransfer;
       if (!transfer) return;
-      if (isFileDrop(transfer)) {
+      if (isFileDrop(transfer, "only-file-uris")) {
         event.preventDefault();
         return;
       }

@@ -1,28 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
-import { extractDroppedText, isFileDrop } from "./dropData";
+import { extractDroppedText } from "./dropData";
 
 const reader = (data: Record<string, string>) => (type: string) => data[type] ?? "";
-
-describe("isFileDrop", () => {
-  it.each<[string, string[], Record<string, string>, number, boolean]>([
-    // What the web view shows the page of a file manager's drag: the list hidden.
-    ["a hidden URI list", ["text/uri-list", "text/html"], { "text/html": "<a>x</a>" }, 0, true],
-    ["file URIs", ["text/uri-list"], { "text/uri-list": "# c\r\nfile:///a\r\n" }, 0, true],
-    [
-      "a browser link",
-      ["text/plain", "text/html", "text/uri-list"],
-      { "text/uri-list": "https://example.org/\r\n" },
-      0,
-      false,
-    ],
-    ["plain text", ["text/plain"], { "text/plain": "hello" }, 0, false],
-    ["files without a list", ["Files"], {}, 2, true],
-    ["files with HTML", ["Files", "text/html"], {}, 2, false],
-    ["nothing", [], {}, 0, false],
-  ])("%s", (_, types, data, files, expected) => {
-    expect(isFileDrop(types, reader(data), files)).toBe(expected);
-  });
-});
 
 describe("extractDroppedText", () => {
   it.each<[string, Record<string, string>, string, string | undefined]>([

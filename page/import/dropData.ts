@@ -1,33 +1,11 @@
-// What a drop on the window carries, read from its data transfer: whether it
-// is a drop of files (which the host reports with their paths) and otherwise
-// the link or text it holds, with a title when the drag source named one.
+// The link or text a drop on the window holds, read from its data transfer,
+// with a title when the drag source named one.
+import { uriListLines } from "../shared/fileDrop";
 
 /** Reads one type of the transfer ("" when it has none). */
 export type TransferReader = (type: string) => string;
 
 const URI_LIST = "text/uri-list";
-
-/** The lines of a URI list that name something: no blanks, no "#" comments. */
-export function uriListLines(text: string): string[] {
-  return text
-    .split("\n")
-    .map((line) => line.trim())
-    .filter((line) => line !== "" && !line.startsWith("#"));
-}
-
-/**
- * Whether the drop carries local files, the same test the host applies
- * before it reports a drop: a URI list with a file: URI in it. The web view
- * hides every URI of a list that names a local file, so a URI list that
- * reads as empty is one too.
- */
-export function isFileDrop(types: readonly string[], read: TransferReader, fileCount = 0): boolean {
-  if (types.includes(URI_LIST)) {
-    const lines = uriListLines(read(URI_LIST));
-    return lines.length === 0 || lines.some((line) => /^file:/i.test(line));
-  }
-  return fileCount > 0 && !types.includes("text/html");
-}
 
 /** A letter, then letters, digits, "+", "." or "-", then "://". */
 export const hasUrlScheme = (text: string) => /^[a-z][a-z0-9+.-]*:\/\//i.test(text);

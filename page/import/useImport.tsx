@@ -9,7 +9,8 @@ import { invoke } from "../shell/bridge";
 import type { FeatureDialogs } from "../shared/featureDialogs";
 import { listenWhileMounted } from "../shared/listenWhileMounted";
 import { DragBanner } from "./DragBanner";
-import { extractDroppedText, isFileDrop } from "./dropData";
+import { isFileDrop } from "../shared/fileDrop";
+import { extractDroppedText } from "./dropData";
 import {
   addedBatchToast,
   addedTextToast,
@@ -221,7 +222,7 @@ export function useImport(ctx: ImportContext): ImportTools {
       if (!transfer) return;
       const types = [...transfer.types];
       const read = (type: string) => transfer.getData(type);
-      if (isFileDrop(types, read, transfer.files.length)) {
+      if (isFileDrop(transfer, "any-file-uri")) {
         // The host reports the files with their paths (the drag-drop event).
         event.preventDefault();
         event.stopPropagation();
