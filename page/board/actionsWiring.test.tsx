@@ -1,13 +1,19 @@
 // The widget actions as the root component wires them: clicks on cards and
 // choices of the widget and background menus, against a fake host and store.
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import App from "../core/App";
-import { createFakeStore, type FakeStore } from "../data/fakeStore";
+import type { FakeStore } from "../data/fakeStore";
 import type { Item, ProfileData } from "../data/profiles";
-import { injectAppStore } from "../data/store";
-import { popupMenu, type MenuEntry } from "../shell/menu";
-import { fakeHost, hostCalls } from "../shared/testHost";
+import {
+  boardItem,
+  chooseFromMenu as choose,
+  endPageTest,
+  hostCalls,
+  pageHost,
+  resetPageMocks,
+  settle,
+  startApp,
+} from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),
@@ -17,18 +23,13 @@ vi.mock("../shell/menu", () => ({ popupMenu: vi.fn() }));
 
 let store: FakeStore;
 
-const tool: Item = {
+const tool = boardItem({
   id: "tool",
-  tabId: "general",
   type: "app",
   title: "Tool",
   targetPath: "/usr/bin/tool",
   closeAfterAction: true,
-  x: 0,
-  y: 0,
-  w: 1,
-  h: 1,
-};
+});
 
 const data = (items: Item[]): ProfileData => ({
   profiles: [{ id: "p1", name: "Home", tabs: [], items: [] }],
@@ -39,12 +40,8 @@ const data = (items: Item[]): ProfileData => ({
 });
 
 beforeEach(() => {
-  vi.clearAllMocks();
-  vi.mocked(popupMenu).mockResolvedValue(true);
-  fakeHost({
-    get_sample_image_path: () => "",
-    set_always_on_top: () => null,
-    update_global_shortcut: () => null,
+  resetPageMocks();
+  pageHost({
     check_paths_exist: ({ paths }) => Object.fromEntries((paths as string[]).map((p) => [p, true])),
     is_directory: () => false,
     "plugin:opener|open_path": () => null,
@@ -52,36 +49,14 @@ beforeEach(() => {
     "plugin:window|hide": () => null,
   });
 });
-afterEach(() => {
-  injectAppStore(null);
-  vi.restoreAllMocks();
-});
+afterEach(endPageTest);
 
-const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
 const cards = () => screen.queryAllByTestId("widget-card").map((c) => c.dataset.itemId);
 const storedIds = () =>
   (store.data.get("profile_data") as ProfileData).commonItems.map((i) => i.id);
 
 async function start(items: Item[]) {
-  store = createFakeStore({ profile_data: data(items), settings: { language: "en" } });
-  injectAppStore(store);
-  render(<App />);
-  await screen.findByTestId("main-content");
-  await settle();
-}
-
-/** Right-clicks `target` (at `at`, page pixels) and chooses the entry with this text. */
-async function choose(target: Element, text: string, at?: { clientX: number; clientY: number }) {
-  fireEvent.contextMenu(target, at);
-  await settle();
-  const entries = vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? [];
-  const flat = (list: MenuEntry[]): MenuEntry[] =>
-    list.flatMap((e) => (e.kind === "submenu" ? flat(e.items) : [e]));
-  const entry = flat(entries).find((e) => e.kind !== "separator" && e.text === text);
-  if (!entry || entry.kind === "separator" || entry.kind === "submenu") {
-    throw new Error(`no entry ${text}`);
-  }
-  await act(async () => entry.action?.());
+  store = await startApp({ profile_data: data(items), settings: { language: "en" } });
   await settle();
 }
 

@@ -1,14 +1,21 @@
 // The editors and the full-screen picture as the root component wires them,
 // against a fake host and store: what opens them, what their answers store,
 // and which dialog a key reaches.
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { emitHostEvent, fakeHost, hostCalls } from "../shared/testHost";
-import App from "../core/App";
-import { createFakeStore, type FakeStore } from "../data/fakeStore";
-import type { Item, ProfileData } from "../data/profiles";
-import { injectAppStore } from "../data/store";
-import { popupMenu, type MenuEntry } from "../shell/menu";
+import {
+  boardItem,
+  chooseFromMenu,
+  emitHostEvent,
+  endPageTest,
+  hostCalls,
+  pageHost,
+  resetPageMocks,
+  settle,
+  startApp,
+} from "../shared/testHost";
+import type { FakeStore } from "../data/fakeStore";
+import type { ProfileData } from "../data/profiles";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),
@@ -18,17 +25,7 @@ vi.mock("../shell/menu", () => ({ popupMenu: vi.fn() }));
 
 let store: FakeStore;
 
-const picture: Item = {
-  id: "pic",
-  tabId: "general",
-  type: "image",
-  title: "Cat",
-  targetPath: "/pics/cat.png",
-  x: 0,
-  y: 0,
-  w: 1,
-  h: 1,
-};
+const picture = boardItem({ id: "pic", type: "image", title: "Cat", targetPath: "/pics/cat.png" });
 
 const data = (): ProfileData => ({
   profiles: [
@@ -56,7 +53,6 @@ const data = (): ProfileData => ({
   isIdSanitized: true,
 });
 
-const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
 const stored = () => store.data.get("profile_data") as ProfileData;
 const isEditMode = () => document.querySelector(".app-container")?.classList.contains("edit-mode");
 const activeTab = () => document.querySelector(".tab-item.active")?.getAttribute("data-tab-id");
@@ -73,44 +69,20 @@ const pictureDrawn = () =>
   waitFor(() => expect(document.querySelector(".image-widget[style]")).not.toBeNull());
 
 async function start() {
-  store = createFakeStore({ profile_data: data(), settings: { language: "en" } });
-  injectAppStore(store);
-  render(<App />);
-  await screen.findByTestId("main-content");
+  store = await startApp({ profile_data: data(), settings: { language: "en" } });
   await pictureDrawn();
 }
 
-async function chooseFromMenu(target: Element, text: string, at?: MouseEventInit) {
-  fireEvent.contextMenu(target, at);
-  await settle();
-  const entries = vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? [];
-  const flat = (list: MenuEntry[]): MenuEntry[] =>
-    list.flatMap((e) => (e.kind === "submenu" ? flat(e.items) : [e]));
-  const entry = flat(entries).find((e) => e.kind !== "separator" && e.text === text);
-  if (!entry || entry.kind === "separator" || entry.kind === "submenu") {
-    throw new Error(`no entry ${text}`);
-  }
-  await act(async () => entry.action?.());
-  await settle();
-}
-
 beforeEach(() => {
-  vi.clearAllMocks();
-  vi.mocked(popupMenu).mockResolvedValue(true);
-  fakeHost({
-    get_sample_image_path: () => "",
-    set_always_on_top: () => null,
-    update_global_shortcut: () => null,
+  resetPageMocks();
+  pageHost({
     get_running_applications: () => [],
     check_paths_exist: ({ paths }) => Object.fromEntries((paths as string[]).map((p) => [p, true])),
     get_app_icon: () => null,
     "plugin:dialog|message": () => null,
   });
 });
-afterEach(() => {
-  injectAppStore(null);
-  vi.restoreAllMocks();
-});
+afterEach(endPageTest);
 
 describe("the item editor in the root component", () => {
   it("adds a widget at the right-clicked cell with the tab's default size", async () => {

@@ -1,14 +1,21 @@
 // The import as the root component wires it: pastes from the keyboard and the
 // background menu, files dropped on the window, and the deletion of pasted
 // pictures, against a fake host and store.
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import App from "../core/App";
-import { createFakeStore, type FakeStore } from "../data/fakeStore";
+import type { FakeStore } from "../data/fakeStore";
 import type { Item, ProfileData } from "../data/profiles";
-import { injectAppStore } from "../data/store";
-import { emitHostEvent, fakeHost, hostCalls, type HostHandler } from "../shared/testHost";
-import { popupMenu, type MenuEntry } from "../shell/menu";
+import {
+  chooseFromMenu as choose,
+  emitHostEvent,
+  endPageTest,
+  hostCalls,
+  type HostHandler,
+  pageHost,
+  resetPageMocks,
+  settle,
+  startApp,
+} from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),
@@ -46,10 +53,7 @@ const data = (items: Item[], otherProfileItems: Item[] = []): ProfileData => ({
 });
 
 function host(handlers: Record<string, HostHandler> = {}) {
-  fakeHost({
-    get_sample_image_path: () => "",
-    set_always_on_top: () => null,
-    update_global_shortcut: () => null,
+  pageHost({
     check_paths_exist: () => ({}),
     is_directory: () => false,
     delete_file_permanently: () => null,
@@ -59,16 +63,11 @@ function host(handlers: Record<string, HostHandler> = {}) {
 }
 
 beforeEach(() => {
-  vi.clearAllMocks();
-  vi.mocked(popupMenu).mockResolvedValue(true);
+  resetPageMocks();
   host();
 });
-afterEach(() => {
-  injectAppStore(null);
-  vi.restoreAllMocks();
-});
+afterEach(endPageTest);
 
-const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
 const storedItems = () => (store.data.get("profile_data") as ProfileData).commonItems;
 const paste = async () => {
   fireEvent.keyDown(window, { key: "v", code: "KeyV", ctrlKey: true });
@@ -77,28 +76,10 @@ const paste = async () => {
 const dialogTitle = () => document.querySelector(".dialog-header h3")?.textContent ?? null;
 
 async function start(items: Item[] = [], otherProfileItems: Item[] = []) {
-  store = createFakeStore({
+  store = await startApp({
     profile_data: data(items, otherProfileItems),
     settings: { language: "en" },
   });
-  injectAppStore(store);
-  render(<App />);
-  await screen.findByTestId("main-content");
-  await settle();
-}
-
-/** Right-clicks `target` and chooses the entry with this text. */
-async function choose(target: Element, text: string) {
-  fireEvent.contextMenu(target);
-  await settle();
-  const entries = vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? [];
-  const flat = (list: MenuEntry[]): MenuEntry[] =>
-    list.flatMap((e) => (e.kind === "submenu" ? flat(e.items) : [e]));
-  const entry = flat(entries).find((e) => e.kind !== "separator" && e.text === text);
-  if (!entry || entry.kind === "separator" || entry.kind === "submenu") {
-    throw new Error(`no entry ${text}`);
-  }
-  await act(async () => entry.action?.());
   await settle();
 }
 

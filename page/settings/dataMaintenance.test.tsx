@@ -1,14 +1,20 @@
 // Backup, restore and factory reset as the root component wires them, against
 // a fake host (its native dialogs answered from a table) and store.
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import App from "../core/App";
-import { createFakeStore, type FakeStore } from "../data/fakeStore";
+import type { FakeStore } from "../data/fakeStore";
 import type { Item, ProfileData } from "../data/profiles";
 import { createDefaultSettings, type SettingsRecord } from "../data/settings";
-import { injectAppStore } from "../data/store";
-import { popupMenu, type MenuEntry } from "../shell/menu";
-import { fakeHost, hostCalls, type HostHandler } from "../shared/testHost";
+import {
+  chooseFromMenu as choose,
+  endPageTest,
+  hostCalls,
+  type HostHandler,
+  pageHost,
+  resetPageMocks,
+  settle,
+  startApp,
+} from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),
@@ -70,10 +76,7 @@ const theirs = (settings: Partial<SettingsRecord> = {}) => ({
 });
 
 function host(handlers: Record<string, HostHandler> = {}) {
-  fakeHost({
-    get_sample_image_path: () => "",
-    set_always_on_top: () => null,
-    update_global_shortcut: () => null,
+  pageHost({
     "plugin:autostart|enable": () => null,
     "plugin:autostart|disable": () => null,
     "plugin:dialog|save": () => "/backups/mine.json",
@@ -92,20 +95,15 @@ function host(handlers: Record<string, HostHandler> = {}) {
 }
 
 beforeEach(() => {
-  vi.clearAllMocks();
-  vi.mocked(popupMenu).mockResolvedValue(true);
+  resetPageMocks();
   alerts = [];
   vi.spyOn(window, "alert").mockImplementation((text?: unknown) => void alerts.push(String(text)));
   vi.spyOn(console, "error").mockImplementation(() => {});
   files = new Map();
   host();
 });
-afterEach(() => {
-  injectAppStore(null);
-  vi.restoreAllMocks();
-});
+afterEach(endPageTest);
 
-const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
 const cards = () => screen.queryAllByTestId("widget-card").map((c) => c.dataset.itemId);
 const tabIds = () => screen.getAllByTestId("sidebar-tab").map((t) => t.dataset.tabId);
 const stored = () => store.data.get("profile_data") as ProfileData;
@@ -120,26 +118,7 @@ async function start(
   settings: Partial<SettingsRecord> = { language: "en" },
   more: Record<string, unknown> = {},
 ) {
-  store = createFakeStore({ profile_data: mine(), settings, ...more });
-  injectAppStore(store);
-  render(<App />);
-  await screen.findByTestId("main-content");
-  await settle();
-}
-
-/** Right-clicks `target` and chooses the entry with this text. */
-async function choose(target: Element, text: string) {
-  fireEvent.contextMenu(target);
-  await settle();
-  const flat = (list: MenuEntry[]): MenuEntry[] =>
-    list.flatMap((e) => (e.kind === "submenu" ? flat(e.items) : [e]));
-  const entry = flat(vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? []).find(
-    (e) => e.kind !== "separator" && e.text === text,
-  );
-  if (!entry || entry.kind === "separator" || entry.kind === "submenu") {
-    throw new Error(`no entry ${text}`);
-  }
-  act(() => entry.action?.());
+  store = await startApp({ profile_data: mine(), settings, ...more });
   await settle();
 }
 

@@ -1,8 +1,15 @@
 // A fake host for the page's component tests: each command answers from a
-// table; unknown commands reject the way the host does.
-import { act } from "@testing-library/react";
+// table; unknown commands reject the way the host does. Also the steps the
+// tests of the whole page share: starting it over a fake store, letting it
+// settle, and choosing from its context menus.
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { createElement } from "react";
 import { vi } from "vitest";
+import { createFakeStore, type FakeStore } from "../data/fakeStore";
+import type { Item } from "../data/profiles";
+import { injectAppStore } from "../data/store";
 import { invoke } from "../shell/bridge";
+import { popupMenu, type MenuEntry } from "../shell/menu";
 
 export type HostHandler = (args: Record<string, unknown>) => unknown;
 
@@ -38,4 +45,72 @@ export function emitHostEvent(name: string, payload: unknown = null): void {
   act(() => {
     window.__lmxEvent?.(name, JSON.stringify(payload));
   });
+}
+
+/** A host for the whole page: it also answers what the page asks for as it starts. */
+export function pageHost(handlers: Record<string, HostHandler> = {}): void {
+  fakeHost({
+    get_sample_image_path: () => "",
+    set_always_on_top: () => null,
+    update_global_shortcut: () => null,
+    ...handlers,
+  });
+}
+
+/** Before a test of the whole page: no calls recorded, and menus that close at once. */
+export function resetPageMocks(): void {
+  vi.clearAllMocks();
+  vi.mocked(popupMenu).mockResolvedValue(true);
+}
+
+/** After a test of the whole page: the page's own store back, and every spy undone. */
+export function endPageTest(): void {
+  injectAppStore(null);
+  vi.restoreAllMocks();
+}
+
+/** A widget of one cell at the first cell of the tab "general", with `fields` over that. */
+export const boardItem = (fields: Pick<Item, "id" | "type" | "title"> & Partial<Item>): Item => ({
+  tabId: "general",
+  x: 0,
+  y: 0,
+  w: 1,
+  h: 1,
+  ...fields,
+});
+
+/** Lets what is waiting (host answers, zero-delay timers) run, as one React update. */
+export const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
+
+/**
+ * Renders the whole page over a fake store that holds `records`, and waits
+ * until its content is drawn. The caller clears the store with
+ * `injectAppStore(null)` after the test.
+ */
+export async function startApp(records: Record<string, unknown>): Promise<FakeStore> {
+  const store = createFakeStore(records);
+  injectAppStore(store);
+  // Loaded here rather than with this module, which tests of single parts use too.
+  const { default: App } = await import("../core/App");
+  render(createElement(App));
+  await screen.findByTestId("main-content");
+  return store;
+}
+
+/**
+ * Right-clicks `target` (at `at`, page pixels) and chooses the entry with
+ * this text from the menu the page asked for. The test mocks "../shell/menu".
+ */
+export async function chooseFromMenu(target: Element, text: string, at?: MouseEventInit) {
+  fireEvent.contextMenu(target, at);
+  await settle();
+  const entries = vi.mocked(popupMenu).mock.calls.at(-1)?.[0] ?? [];
+  const flat = (list: MenuEntry[]): MenuEntry[] =>
+    list.flatMap((e) => (e.kind === "submenu" ? flat(e.items) : [e]));
+  const entry = flat(entries).find((e) => e.kind !== "separator" && e.text === text);
+  if (!entry || entry.kind === "separator" || entry.kind === "submenu") {
+    throw new Error(`no entry ${text}`);
+  }
+  await act(async () => entry.action?.());
+  await settle();
 }
