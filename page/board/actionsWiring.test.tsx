@@ -1,17 +1,16 @@
 // The widget actions as the root component wires them: clicks on cards and
 // choices of the widget and background menus, against a fake host and store.
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { expect, it, vi } from "vitest";
 import type { FakeStore } from "../data/fakeStore";
 import type { Item, ProfileData } from "../data/profiles";
 import {
   boardItem,
   chooseFromMenu as choose,
-  endPageTest,
   hostCalls,
   pageHost,
-  resetPageMocks,
   settle,
+  setUpPageTests,
   startApp,
 } from "../shared/testHost";
 
@@ -39,17 +38,15 @@ const data = (items: Item[]): ProfileData => ({
   isIdSanitized: true,
 });
 
-beforeEach(() => {
-  resetPageMocks();
+setUpPageTests(() =>
   pageHost({
     check_paths_exist: ({ paths }) => Object.fromEntries((paths as string[]).map((p) => [p, true])),
     is_directory: () => false,
     "plugin:opener|open_path": () => null,
     "plugin:opener|reveal_item_in_dir": () => null,
     "plugin:window|hide": () => null,
-  });
-});
-afterEach(endPageTest);
+  }),
+);
 
 const cards = () => screen.queryAllByTestId("widget-card").map((c) => c.dataset.itemId);
 const storedIds = () =>

@@ -2,16 +2,15 @@
 // against a fake host and store: what opens them, what their answers store,
 // and which dialog a key reaches.
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import {
   boardItem,
   chooseFromMenu,
   emitHostEvent,
-  endPageTest,
   hostCalls,
   pageHost,
-  resetPageMocks,
   settle,
+  setUpPageTests,
   startApp,
 } from "../shared/testHost";
 import type { FakeStore } from "../data/fakeStore";
@@ -73,16 +72,14 @@ async function start() {
   await pictureDrawn();
 }
 
-beforeEach(() => {
-  resetPageMocks();
+setUpPageTests(() =>
   pageHost({
     get_running_applications: () => [],
     check_paths_exist: ({ paths }) => Object.fromEntries((paths as string[]).map((p) => [p, true])),
     get_app_icon: () => null,
     "plugin:dialog|message": () => null,
-  });
-});
-afterEach(endPageTest);
+  }),
+);
 
 describe("the item editor in the root component", () => {
   it("adds a widget at the right-clicked cell with the tab's default size", async () => {

@@ -139,7 +139,7 @@ export function AddWidgetFooter({
       onCancel={onCancel}
       onSave={onAdd}
       cancelDisabled={cancelDisabled}
-      saveClassName="import-add-btn"
+      saveClassName="save-btn import-add-btn"
       saveLabel={
         <>
           <Icon name="Plus" size={15} />

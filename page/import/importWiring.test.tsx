@@ -2,18 +2,17 @@
 // background menu, files dropped on the window, and the deletion of pasted
 // pictures, against a fake host and store.
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { expect, it, vi } from "vitest";
 import type { FakeStore } from "../data/fakeStore";
 import type { Item, ProfileData } from "../data/profiles";
 import {
   chooseFromMenu as choose,
   emitHostEvent,
-  endPageTest,
   hostCalls,
   type HostHandler,
   pageHost,
-  resetPageMocks,
   settle,
+  setUpPageTests,
   startApp,
 } from "../shared/testHost";
 
@@ -62,11 +61,7 @@ function host(handlers: Record<string, HostHandler> = {}) {
   });
 }
 
-beforeEach(() => {
-  resetPageMocks();
-  host();
-});
-afterEach(endPageTest);
+setUpPageTests(host);
 
 const storedItems = () => (store.data.get("profile_data") as ProfileData).commonItems;
 const paste = async () => {

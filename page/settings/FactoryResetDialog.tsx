@@ -3,6 +3,7 @@
 import "./settings.css";
 import { useState } from "react";
 import { Dialog } from "../shared/Dialog";
+import { SaveCancelFooter } from "../shared/SaveCancelFooter";
 import { Icon } from "../shared/icons";
 
 export interface FactoryResetDialogProps {
@@ -23,22 +24,17 @@ export default function FactoryResetDialog({
   const [understood, setUnderstood] = useState(false);
   const canErase = understood && !busy;
   const footer = (
-    <div className="footer-right">
-      <button type="button" className="cancel-btn" onClick={onClose} disabled={busy}>
-        Cancel
-      </button>
-      <button
-        type="button"
-        className="reset-execute-btn"
-        data-testid="reset-execute"
-        disabled={!canErase}
-        onClick={() => {
-          if (canErase) onConfirm();
-        }}
-      >
-        {t("settings.reset.dialog.execute")}
-      </button>
-    </div>
+    <SaveCancelFooter
+      onCancel={onClose}
+      cancelDisabled={busy}
+      onSave={() => {
+        if (canErase) onConfirm();
+      }}
+      saveLabel={t("settings.reset.dialog.execute")}
+      saveClassName="reset-execute-btn"
+      saveTestId="reset-execute"
+      saveDisabled={!canErase}
+    />
   );
   return (
     <Dialog title={t("settings.reset.dialog.title")} onClose={onClose} footer={footer}>

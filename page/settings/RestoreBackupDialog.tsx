@@ -5,6 +5,7 @@ import "./settings.css";
 import { useState } from "react";
 import { MAX_USER_PROFILES } from "../data/profiles";
 import { Dialog } from "../shared/Dialog";
+import { SaveCancelFooter } from "../shared/SaveCancelFooter";
 import { Icon } from "../shared/icons";
 import { backupTabIds, type ImportedBackup } from "./backup";
 
@@ -49,22 +50,17 @@ export default function RestoreBackupDialog({
   const canRestore = !busy && (choices.settings || choices.profiles);
 
   const footer = (
-    <div className="footer-right">
-      <button type="button" className="cancel-btn" onClick={onClose} disabled={busy}>
-        Cancel
-      </button>
-      <button
-        type="button"
-        className="save-btn restore-confirm-btn"
-        data-testid="restore-confirm"
-        disabled={!canRestore}
-        onClick={() => {
-          if (canRestore) onConfirm(choices.settings, choices.profiles, choices.tabIds);
-        }}
-      >
-        Restore Selected
-      </button>
-    </div>
+    <SaveCancelFooter
+      onCancel={onClose}
+      cancelDisabled={busy}
+      onSave={() => {
+        if (canRestore) onConfirm(choices.settings, choices.profiles, choices.tabIds);
+      }}
+      saveLabel="Restore Selected"
+      saveClassName="save-btn restore-confirm-btn"
+      saveTestId="restore-confirm"
+      saveDisabled={!canRestore}
+    />
   );
 
   return (

@@ -7,12 +7,11 @@ import type { Item, ProfileData } from "../data/profiles";
 import { createDefaultSettings, type SettingsRecord } from "../data/settings";
 import {
   chooseFromMenu as choose,
-  endPageTest,
   hostCalls,
   type HostHandler,
   pageHost,
-  resetPageMocks,
   settle,
+  setUpPageTests,
   startApp,
 } from "../shared/testHost";
 
@@ -94,15 +93,13 @@ function host(handlers: Record<string, HostHandler> = {}) {
   });
 }
 
+setUpPageTests(host);
 beforeEach(() => {
-  resetPageMocks();
   alerts = [];
   vi.spyOn(window, "alert").mockImplementation((text?: unknown) => void alerts.push(String(text)));
   vi.spyOn(console, "error").mockImplementation(() => {});
   files = new Map();
-  host();
 });
-afterEach(endPageTest);
 
 const cards = () => screen.queryAllByTestId("widget-card").map((c) => c.dataset.itemId);
 const tabIds = () => screen.getAllByTestId("sidebar-tab").map((t) => t.dataset.tabId);

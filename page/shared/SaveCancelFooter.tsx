@@ -1,16 +1,17 @@
-// The footer of a dialog that edits something: Cancel and Save at the right
-// and, for what already exists, a Delete button at the left.
+// The footer of a dialog that asks for a change: Cancel and the button that
+// makes it (Save unless named otherwise) at the right and, for what already
+// exists, a Delete button at the left.
 import type { ReactNode } from "react";
-import { classNames } from "./classNames";
 
 export interface SaveCancelFooterProps {
   onCancel: () => void;
   onSave: () => void;
   /** What the Save button shows ("Save" unless given). */
   saveLabel?: ReactNode;
-  /** Classes of the Save button besides "save-btn". */
+  /** The Save button's classes ("save-btn" unless given). */
   saveClassName?: string;
   saveTestId?: string;
+  saveDisabled?: boolean;
   /** Cancel is off while the dialog's work is being done. */
   cancelDisabled?: boolean;
   /** Shows the Delete button. */
@@ -23,8 +24,9 @@ export function SaveCancelFooter({
   onCancel,
   onSave,
   saveLabel = "Save",
-  saveClassName,
+  saveClassName = "save-btn",
   saveTestId,
+  saveDisabled,
   cancelDisabled,
   onDelete,
   deleteLabel = "Delete",
@@ -43,8 +45,9 @@ export function SaveCancelFooter({
         </button>
         <button
           type="button"
-          className={classNames("save-btn", saveClassName)}
+          className={saveClassName}
           data-testid={saveTestId}
+          disabled={saveDisabled}
           onClick={onSave}
         >
           {saveLabel}

@@ -4,7 +4,7 @@
 // settle, and choosing from its context menus.
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { createElement } from "react";
-import { vi } from "vitest";
+import { afterEach, beforeEach, vi } from "vitest";
 import { createFakeStore, type FakeStore } from "../data/fakeStore";
 import type { Item } from "../data/profiles";
 import { injectAppStore } from "../data/store";
@@ -57,16 +57,22 @@ export function pageHost(handlers: Record<string, HostHandler> = {}): void {
   });
 }
 
-/** Before a test of the whole page: no calls recorded, and menus that close at once. */
-export function resetPageMocks(): void {
-  vi.clearAllMocks();
-  vi.mocked(popupMenu).mockResolvedValue(true);
-}
-
-/** After a test of the whole page: the page's own store back, and every spy undone. */
-export function endPageTest(): void {
-  injectAppStore(null);
-  vi.restoreAllMocks();
+/**
+ * Sets up every test of the file for the whole page: before each, no calls
+ * recorded, menus that close at once and the host `host` sets up (the page's
+ * host unless given); after each, the page's own store back and every spy
+ * undone. The file mocks "../shell/bridge" and "../shell/menu".
+ */
+export function setUpPageTests(host: () => void = () => pageHost()): void {
+  beforeEach(() => {
+    vi.clearAllMocks();
+    vi.mocked(popupMenu).mockResolvedValue(true);
+    host();
+  });
+  afterEach(() => {
+    injectAppStore(null);
+    vi.restoreAllMocks();
+  });
 }
 
 /** A widget of one cell at the first cell of the tab "general", with `fields` over that. */
