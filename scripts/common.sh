@@ -9,7 +9,7 @@ LMX_BUILD_PACKAGES=(
   cmake g++ make pkg-config git ca-certificates clang-format clang-tidy
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxrandr-dev
   libdbusmenu-glib-dev libxtst-dev libxdamage-dev
-  nlohmann-json3-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
+  nlohmann-json3-dev libsimdjson-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
   libbenchmark-dev
 )
 # fonts-noto-cjk: the program ships Japanese, Korean and Chinese texts.

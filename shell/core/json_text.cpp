@@ -1,10 +1,78 @@
 #include "shell/json_text.hpp"
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace shell {
+namespace {
+
+// The scalar of an element whose type was just read.
+template <typename T>
+T scalar(simdjson::dom::element e) {
+  T v{};
+  if (e.get(v) != simdjson::SUCCESS) return T{};
+  return v;
+}
+
+// Builds the value of a document the fast parser read. Recursion is bounded
+// by the depth the parser allowed. Non-negative integers are unsigned, as
+// the reference parser gives them.
+Json from_element(simdjson::dom::element e) {
+  using simdjson::dom::element_type;
+  switch (e.type()) {
+    case element_type::ARRAY: {
+      simdjson::dom::array array;
+      Json out = Json::array();
+      if (e.get(array) != simdjson::SUCCESS) return out;
+      auto& items = out.get_ref<Json::array_t&>();
+      items.reserve(array.size());
+      for (simdjson::dom::element child : array) items.push_back(from_element(child));
+      return out;
+    }
+    case element_type::OBJECT: {
+      simdjson::dom::object object;
+      Json out = Json::object();
+      if (e.get(object) != simdjson::SUCCESS) return out;
+      auto& members = out.get_ref<Json::object_t&>();
+      for (const simdjson::dom::key_value_pair member : object) {
+        // A repeated key keeps its last value.
+        members[std::string(member.key)] = from_element(member.value);
+      }
+      return out;
+    }
+    case element_type::INT64: {
+      const auto v = scalar<int64_t>(e);
+      return v >= 0 ? Json(static_cast<uint64_t>(v)) : Json(v);
+    }
+    case element_type::UINT64:
+      return scalar<uint64_t>(e);
+    case element_type::DOUBLE:
+      return scalar<double>(e);
+    case element_type::STRING:
+      return std::string(scalar<std::string_view>(e));
+    case element_type::BOOL:
+      return scalar<bool>(e);
+    case element_type::NULL_VALUE:
+      break;
+  }
+  return nullptr;
+}
+
+// Reads `text` with the fast parser when it can decide alone: a complete,
+// valid document within `max_depth`. Anything it refuses (bad text, deep
+// nesting by its own count, numbers beyond 64 bits, a byte-order mark) is
+// left to the reference parser, so both paths accept exactly the same texts.
+bool fast_parse(simdjson::dom::parser& parser, std::string_view text, size_t max_depth,
+                simdjson::dom::element& out) {
+  if (parser.allocate(text.size(), max_depth) != simdjson::SUCCESS) return false;
+  return parser.parse(text.data(), text.size(), true).get(out) == simdjson::SUCCESS;
+}
+
+}  // namespace
 
 std::string json_text(const Json& value, int indent) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
@@ -50,10 +118,28 @@ bool nested_deeper_than(const Json& value, size_t max_depth) {
 }
 
 Json parse_json_bounded(std::string_view text, size_t max_depth, bool* too_deep) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (fast_parse(parser, text, max_depth, root)) {
+    if (too_deep != nullptr) *too_deep = false;
+    return from_element(root);
+  }
   const bool deep = json_text_depth(text) > max_depth;
   if (too_deep != nullptr) *too_deep = deep;
   if (deep) return Json(Json::value_t::discarded);
   return Json::parse(text, nullptr, false);
+}
+
+bool json_text_valid(std::string_view text, size_t max_depth, bool* too_deep) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (fast_parse(parser, text, max_depth, root)) {
+    if (too_deep != nullptr) *too_deep = false;
+    return true;
+  }
+  const bool deep = json_text_depth(text) > max_depth;
+  if (too_deep != nullptr) *too_deep = deep;
+  return !deep && Json::accept(text);
 }
 
 }  // namespace shell

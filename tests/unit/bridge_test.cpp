@@ -7,6 +7,7 @@
 #include "lib/dispatcher.hpp"
 #include "shell/components/core_plugins.hpp"
 #include "shell/components/store.hpp"
+#include "shell/json_text.hpp"
 
 namespace {
 
@@ -127,14 +128,30 @@ TEST(Bridge, ConfirmAnswersTheUsersChoice) {
             shell::MessageDialogOptions::Buttons::OkCancel);
 }
 
+// The page sends every call as one JSON text. Whatever the text, the
+// decoder answers with a message or an error, never more.
 TEST(Bridge, MessagesAreDecodedByTypeBeforeAnythingSeesThem) {
-  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  const auto nested = [](const std::string& open, const std::string& close, int levels) {
+    std::string out;
+    for (int i = 0; i < levels; ++i) out += open;
+    out += "1";
+    for (int i = 0; i < levels; ++i) out += close;
+    return out;
+  };
   const std::pair<std::string, std::string> refused[] = {
       {"", "invalid bridge message"},
       {"[1]", "invalid bridge message"},
+      {"\"text\"", "invalid bridge message"},
+      {"null", "invalid bridge message"},
       {R"({"cmd": 5})", "invalid bridge message"},
       {R"({"args": {}})", "invalid bridge message"},
-      {R"({"cmd": "x", "args": )" + deep + "}", "invalid bridge message: nested too deeply"},
+      {R"({"cmd": "x", "args": {})", "invalid bridge message"},
+      {R"({"cmd": "x"} {"cmd": "y"})", "invalid bridge message"},
+      {"{\"cmd\": \"\xff\"}", "invalid bridge message"},
+      {R"({"cmd": "x", "args": )" + nested("[", "]", 200) + "}",
+       "invalid bridge message: nested too deeply"},
+      {R"({"cmd": "x", "args": )" + nested("[", "]", 129) + "}",
+       "invalid bridge message: nested too deeply"},
       {R"({"cmd": "x\udc00"})", "invalid bridge message"},
   };
   for (const auto& [text, error] : refused) {
@@ -143,12 +160,34 @@ TEST(Bridge, MessagesAreDecodedByTypeBeforeAnythingSeesThem) {
     ASSERT_FALSE(r.ok()) << text;
     EXPECT_EQ(r.error(), error) << text;
   }
-  shell::BridgeMessage m;
-  ASSERT_TRUE(shell::decode_bridge_message(R"({"cmd": "c", "args": [1]})", m).ok());
-  EXPECT_EQ(m.cmd, "c");
-  EXPECT_EQ(m.args, Json::array({1}));
-  ASSERT_TRUE(shell::decode_bridge_message(R"({"cmd": "c"})", m).ok());
-  EXPECT_EQ(m.args, nullptr);
+
+  // Texts read by the fast parser and texts only the reference parser takes
+  // (numbers beyond 64 bits, deep objects) give the same values.
+  const std::pair<std::string, Json> decoded[] = {
+      {R"({"cmd": "c", "args": [1]})", Json::array({1})},
+      {R"({"cmd": "c"})", nullptr},
+      {R"({"cmd": "c", "args": {"a": 1, "a": 2, "s": "\u00e9\ud83d\ude00", "n": -3}})",
+       {{"a", 2}, {"s", "\u00e9\U0001F600"}, {"n", -3}}},
+      {R"({"cmd": "c", "args": {"big": 18446744073709551616, "f": 0.5e1, "u": 18446744073709551615}})",
+       {{"big", 18446744073709551616.0}, {"f", 5.0}, {"u", 18446744073709551615ULL}}},
+      {"\xef\xbb\xbf{\"cmd\": \"c\", \"args\": true}", true},
+  };
+  for (const auto& [text, args] : decoded) {
+    shell::BridgeMessage m;
+    ASSERT_TRUE(shell::decode_bridge_message(text, m).ok()) << text;
+    EXPECT_EQ(m.cmd, "c");
+    EXPECT_EQ(m.args, args) << text;
+    EXPECT_EQ(m.args.dump(), args.dump()) << text;  // same number kinds too
+  }
+  // Arguments exactly as deep as the shell accepts, in arrays or objects.
+  for (const auto& [open, close] : {std::pair<std::string, std::string>{"[", "]"},
+                                    std::pair<std::string, std::string>{"{\"k\":", "}"}}) {
+    shell::BridgeMessage m;
+    const std::string text = R"({"cmd": "c", "args": )" + nested(open, close, 128) + "}";
+    ASSERT_TRUE(shell::decode_bridge_message(text, m).ok()) << open;
+    EXPECT_FALSE(shell::nested_deeper_than(m.args, 128));
+    EXPECT_TRUE(shell::nested_deeper_than(m.args, 127));
+  }
 }
 
 // Arguments that are not an object, or that nest too deeply, never reach a

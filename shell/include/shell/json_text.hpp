@@ -37,4 +37,9 @@ bool nested_deeper_than(const Json& value, size_t max_depth);
 // sets `too_deep` for the latter.
 Json parse_json_bounded(std::string_view text, size_t max_depth, bool* too_deep = nullptr);
 
+// Whether `text` is one valid JSON document nested no deeper than
+// `max_depth`, without building its value; sets `too_deep` when it is not
+// for that reason.
+bool json_text_valid(std::string_view text, size_t max_depth, bool* too_deep = nullptr);
+
 }  // namespace shell
