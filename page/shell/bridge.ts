@@ -1,6 +1,9 @@
 // The page's side of the host bridge. Every host command goes through one
-// script message handler ("lmx") with a reply; the host answers with an
-// envelope and the promise settles with its value or its error text.
+// script message handler ("lmx") with a reply. The call travels as one JSON
+// text, {"cmd": ..., "args": ...}, and the host answers with the JSON text
+// of an envelope: handing the web engine one string is far cheaper than
+// letting it copy a large object member by member, both ways. The promise
+// settles with the envelope's value or its error text.
 
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 
@@ -11,7 +14,7 @@ interface Envelope {
 }
 
 interface MessageHandler {
-  postMessage(message: unknown): Promise<Envelope>;
+  postMessage(message: string): Promise<unknown>;
 }
 
 declare global {
@@ -27,11 +30,30 @@ function handler(): MessageHandler {
   return h;
 }
 
+// The host answers a text call with text; anything that does not read as an
+// envelope is no answer.
+function envelope(reply: unknown): Envelope | null {
+  if (typeof reply !== "string") return null;
+  try {
+    const parsed: unknown = JSON.parse(reply);
+    return parsed !== null && typeof parsed === "object" ? (parsed as Envelope) : null;
+  } catch {
+    return null;
+  }
+}
+
 export async function invoke<T = unknown>(
   cmd: string,
   args: Record<string, unknown> = {},
 ): Promise<T> {
-  const reply = await handler().postMessage({ cmd, args });
+  let message: string;
+  try {
+    message = JSON.stringify({ cmd, args });
+  } catch (e) {
+    // A cycle or a BigInt in the arguments: no text to send.
+    throw `invalid args for command \`${cmd}\`: ${String(e)}`;
+  }
+  const reply = envelope(await handler().postMessage(message));
   if (reply && reply.ok) return reply.value as T;
   throw reply && typeof reply.error === "string" ? reply.error : "Invalid reply from the host";
 }

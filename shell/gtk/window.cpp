@@ -447,11 +447,17 @@ gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*
   JSCContext* context = jsc_value_get_context(value);
   g_object_ref(context);
   webkit_script_message_reply_ref(reply);
-  // The reply may come later and from another thread; it is always given
-  // back on the main loop.
-  auto send = [reply, context](Json envelope) {
-    auto give = [reply, context, text = json_text(envelope)] {
-      JSCValue* v = jsc_value_new_from_json(context, text.c_str());
+  // The page sends its calls as JSON text and reads the answer as JSON text:
+  // one string crosses the process boundary instead of an object the engine
+  // copies member by member. A call posted as an object (a test driving the
+  // page) is answered with an object.
+  const bool as_text = jsc_value_is_string(value) != FALSE;
+  // The reply may come later and from another thread; its text is made
+  // there, and it is always given back on the main loop.
+  auto send = [reply, context, as_text](Json envelope) {
+    auto give = [reply, context, as_text, text = json_text(envelope)] {
+      JSCValue* v = as_text ? jsc_value_new_string(context, text.c_str())
+                            : jsc_value_new_from_json(context, text.c_str());
       webkit_script_message_reply_return_value(reply, v);
       g_object_unref(v);
       webkit_script_message_reply_unref(reply);
@@ -460,17 +466,25 @@ gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*
     if (on_main_thread()) {
       give();
     } else {
-      post_to_main(give);
+      post_to_main(std::move(give));
     }
   };
 
   BridgeMessage msg;
   msg.reply = send;
   msg.local_origin = is_our_page(webkit_web_view_get_uri(w->view_));
-  gchar* json = jsc_value_to_json(value, 0);
-  auto decoded = json != nullptr ? decode_bridge_message(json, msg)
-                                 : Result<void>(err("invalid bridge message"));
-  g_free(json);
+  Result<void> decoded = err("invalid bridge message");
+  if (as_text) {
+    // With its length: a NUL inside the text must not cut it short.
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    decoded = decode_bridge_message(std::string_view(data != nullptr ? data : "", size), msg);
+    g_bytes_unref(bytes);
+  } else if (gchar* json = jsc_value_to_json(value, 0)) {
+    decoded = decode_bridge_message(json, msg);
+    g_free(json);
+  }
   if (!decoded) {
     send(Json{{"ok", false}, {"error", decoded.error()}});
     return TRUE;

@@ -1,0 +1,51 @@
+import { afterEach, expect, it, vi } from "vitest";
+import { invoke } from "./bridge";
+
+// A host that answers every call with `reply` and keeps what it was sent.
+function host(reply: unknown) {
+  const postMessage = vi.fn<(message: string) => Promise<unknown>>(() => Promise.resolve(reply));
+  window.webkit = { messageHandlers: { lmx: { postMessage } } };
+  return postMessage;
+}
+
+afterEach(() => {
+  delete window.webkit;
+});
+
+it("sends the call as one JSON text and settles with the envelope's value", async () => {
+  const post = host(JSON.stringify({ ok: true, value: { items: [1, "two", null] } }));
+  await expect(
+    invoke("plugin:store|get", { rid: 1, key: "k", skipped: undefined }),
+  ).resolves.toEqual({ items: [1, "two", null] });
+  expect(post).toHaveBeenCalledTimes(1);
+  const sent = post.mock.calls[0][0];
+  expect(typeof sent).toBe("string");
+  expect(JSON.parse(sent)).toEqual({ cmd: "plugin:store|get", args: { rid: 1, key: "k" } });
+});
+
+it.each([
+  [
+    "the host's error",
+    JSON.stringify({ ok: false, error: "Command x not found" }),
+    "Command x not found",
+  ],
+  ["text that is not JSON", "{ok: true", "Invalid reply from the host"],
+  ["JSON that is not an envelope", "5", "Invalid reply from the host"],
+  [
+    "an envelope without its error text",
+    JSON.stringify({ ok: false }),
+    "Invalid reply from the host",
+  ],
+  ["no text at all", { ok: true, value: 1 }, "Invalid reply from the host"],
+])("rejects with %s", async (_name, reply, error) => {
+  host(reply);
+  await expect(invoke("x")).rejects.toBe(error);
+});
+
+it("refuses arguments that have no JSON text without calling the host", async () => {
+  const post = host(JSON.stringify({ ok: true, value: null }));
+  const cyclic: Record<string, unknown> = {};
+  cyclic.self = cyclic;
+  await expect(invoke("x", { cyclic })).rejects.toMatch(/^invalid args for command `x`: /);
+  expect(post).not.toHaveBeenCalled();
+});
