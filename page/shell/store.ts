@@ -18,8 +18,17 @@ export class Store {
     const [value, exists] = await invoke<[Json, boolean]>(cmd("get"), { rid: this.rid, key });
     return exists ? (value as T) : undefined;
   }
+  // The value goes over as its JSON text, which the host checks and keeps
+  // as it is: a large board is never rebuilt as a tree on the host's side.
+  // A value without JSON text (undefined) is refused by the host, as before.
   set(key: string, value: unknown): Promise<void> {
-    return invoke(cmd("set"), { rid: this.rid, key, value });
+    let json: string | undefined;
+    try {
+      json = JSON.stringify(value) as string | undefined;
+    } catch (e) {
+      return Promise.reject(`invalid args \`json\` for command \`${cmd("set")}\`: ${String(e)}`);
+    }
+    return invoke(cmd("set"), { rid: this.rid, key, json });
   }
   has(key: string): Promise<boolean> {
     return invoke(cmd("has"), { rid: this.rid, key });

@@ -48,28 +48,53 @@ Result<void> check_store_name(const std::string& relative) {
 JsonStore::JsonStore(fs::path path) : path_(std::move(path)) {}
 
 std::optional<Json> JsonStore::get(const std::string& key) const {
-  auto it = data_.find(key);
-  if (it == data_.end()) return std::nullopt;
-  return *it;
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(&it->second)) {
+    // Checked when it was set; it reads back.
+    return parse_json_bounded(*text, kMaxJsonDepth);
+  }
+  return std::get<Json>(it->second);
 }
 
-void JsonStore::set(const std::string& key, Json value) { data_[key] = std::move(value); }
+void JsonStore::set(const std::string& key, Json value) {
+  entries_.insert_or_assign(key, Entry(std::move(value)));
+}
 
-bool JsonStore::erase(const std::string& key) { return data_.erase(key) > 0; }
+Result<void> JsonStore::set_text(const std::string& key, std::string text) {
+  // The value sits one level below the file's own object, which is read
+  // back with the shell's depth bound.
+  bool too_deep = false;
+  if (!json_text_valid(text, kMaxJsonDepth - 1, &too_deep)) {
+    return err(too_deep ? "nested deeper than " + std::to_string(kMaxJsonDepth - 1) + " levels"
+                        : std::string("not a JSON value"));
+  }
+  entries_.insert_or_assign(key, Entry(std::move(text)));
+  return {};
+}
+
+bool JsonStore::erase(const std::string& key) { return entries_.erase(key) > 0; }
+
+std::vector<std::string> JsonStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& [k, v] : entries_) out.push_back(k);
+  return out;
+}
 
 Result<void> JsonStore::load() {
   remove_stale_temporaries(path_);
   auto bytes = read_regular_file(path_, kMaxStoreBytes);
   std::string reason;
-  if (bytes && !*bytes) {
-    data_ = Json::object();
-    return {};
-  }
+  entries_.clear();
+  if (bytes && !*bytes) return {};
   if (bytes) {
     bool too_deep = false;
     Json parsed = parse_json_bounded(**bytes, kMaxJsonDepth, &too_deep);
     if (parsed.is_object()) {
-      data_ = std::move(parsed);
+      for (auto& [k, v] : parsed.get_ref<Json::object_t&>()) {
+        entries_.emplace(k, Entry(std::move(v)));
+      }
       return {};
     }
     reason = too_deep                ? "nested too deeply"
@@ -79,7 +104,6 @@ Result<void> JsonStore::load() {
     reason = bytes.error();
   }
   // Unreadable: keep what is there, start empty.
-  data_ = Json::object();
   std::error_code ec;
   const bool is_folder = fs::is_directory(path_, ec);
   fs::path aside;
@@ -111,7 +135,27 @@ Result<void> JsonStore::load() {
 
 Result<void> JsonStore::save() const {
   if (blocked_) return err("The store file " + path_.string() + " is unreadable and was kept");
-  return write_file_atomic(path_, json_text(data_, 2));
+  // The file's object written member by member: values kept as text go in
+  // as they are, without being built or written again.
+  size_t raw = 0;
+  for (const auto& [key, entry] : entries_) {
+    if (const auto* t = std::get_if<std::string>(&entry)) raw += t->size();
+  }
+  std::string text;
+  text.reserve(raw + 64 * entries_.size() + 2);
+  text += '{';
+  for (const auto& [key, entry] : entries_) {
+    if (text.size() > 1) text += ',';
+    text += json_text(Json(key));
+    text += ':';
+    if (const auto* t = std::get_if<std::string>(&entry)) {
+      text += *t;
+    } else {
+      text += json_text(std::get<Json>(entry));
+    }
+  }
+  text += '}';
+  return write_file_atomic(path_, text);
 }
 
 Result<void> StoreComponent::init(App& app) {
@@ -168,8 +212,24 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
   } else if (op == "set") {
     auto key = arg_text(call, "key");
     if (!key) return reply.reject(key.error()), true;
-    auto value = arg_json(call, "value");
-    if (!value) return reply.reject(value.error()), true;
+    // The page hands a value over as its JSON text ("json"), which the
+    // store keeps as it is; the host's own callers give it as "value".
+    auto text = call.args.find("json");
+    if (text != call.args.end() && !text->is_null()) {
+      if (!text->is_string()) {
+        return reply.reject(
+                   invalid_args_text("json", call.cmd, invalid_type_text(*text, "a string"))),
+               true;
+      }
+      if (auto r = s.set_text(*key, std::move(text->get_ref<std::string&>())); !r) {
+        return reply.reject(invalid_args_text("json", call.cmd, r.error())), true;
+      }
+      reply.resolve(nullptr);
+      return true;
+    }
+    auto value = call.args.find("value");
+    if (value == call.args.end()) return reply.reject(arg_json(call, "value").error()), true;
+    // Moved, not copied: the call's arguments end with the call.
     s.set(*key, std::move(*value));
     reply.resolve(nullptr);
   } else if (op == "has") {
@@ -185,18 +245,19 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
     reply.resolve(nullptr);
   } else if (op == "keys" || op == "values" || op == "entries") {
     Json out = Json::array();
-    for (const auto& [k, v] : s.data().items()) {
+    for (auto& k : s.keys()) {
       if (op == "keys") {
-        out.push_back(k);
+        out.push_back(std::move(k));
       } else if (op == "values") {
-        out.push_back(v);
+        out.push_back(s.get(k).value_or(nullptr));
       } else {
-        out.push_back(Json::array({k, v}));
+        Json v = s.get(k).value_or(nullptr);
+        out.push_back(Json::array({std::move(k), std::move(v)}));
       }
     }
     reply.resolve(std::move(out));
   } else if (op == "length") {
-    reply.resolve(s.data().size());
+    reply.resolve(s.size());
   } else if (op == "reload") {
     if (auto r = s.load(); !r) return reply.reject(r.error()), true;
     reply.resolve(nullptr);

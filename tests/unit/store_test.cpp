@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app_fixture.hpp"
+#include "shell/json_text.hpp"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(JsonStore, SavesAtomicallyAndLeavesNoTemporaryFile) {
   fake::TempDir d;
   shell::JsonStore s(d.path() / "sub" / "store.json");
   ASSERT_TRUE(s.load().ok());
-  EXPECT_TRUE(s.data().empty());
+  EXPECT_EQ(s.size(), 0u);
   s.set("settings", Json{{"language", "de"}});
   ASSERT_TRUE(s.save().ok());
   EXPECT_EQ(Json::parse(read_text(d.path() / "sub" / "store.json")),
@@ -62,7 +63,7 @@ TEST(JsonStore, AnUnreadableFileIsMovedAsideNeverOverwritten) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(s.load().ok());
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(s.data().empty());
+    EXPECT_EQ(s.size(), 0u);
     ASSERT_TRUE(s.recovered().has_value());
     EXPECT_NE(log.find("store.json"), std::string::npos) << log;
 
@@ -114,7 +115,7 @@ TEST(JsonStore, OnlyARegularFileOfBoundedDepthIsRead) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(s.load().ok());
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(s.data().empty());
+    EXPECT_EQ(s.size(), 0u);
     ASSERT_TRUE(s.recovered().has_value());
     EXPECT_NE(s.recovered()->find(c.reason), std::string::npos) << *s.recovered();
     const fs::path aside = set_aside_file(d.path());
@@ -224,6 +225,57 @@ TEST(StoreComponent, PageOperationsOverTheBridge) {
   for (const std::string bad : {"/etc/passwd", "../outside.json", "a/../../b.json", ""}) {
     EXPECT_EQ(f.call("main", "plugin:store|load", {{"path", bad}}).envelope["ok"], false) << bad;
   }
+}
+
+// The page hands a value over as its JSON text: it is checked, kept as it
+// came and written into the file, which reads back with the same values;
+// text the store could not read back is refused and the old value stays.
+TEST(StoreComponent, ValuesHandedOverAsTextAreCheckedAndKept) {
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::StoreComponent>());
+  fake::AppFixture f(std::move(b));
+  const Json rid =
+      f.call("main", "plugin:store|load", {{"path", "store.json"}}).envelope["value"]["rid"];
+  auto set = [&](const std::string& key, Json json) {
+    return f.call("main", "plugin:store|set", {{"rid", rid}, {"key", key}, {"json", json}})
+        .envelope;
+  };
+  const auto nested = [](int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+  };
+  const Json board = {{"items", Json::array({{{"id", "a"}, {"x", 1}}, "two", nullptr, 2.5})}};
+  ASSERT_EQ(set("profile_data", board.dump()), fake::ok());
+  ASSERT_EQ(set("deepest", nested(127)), fake::ok());
+  f.call("main", "plugin:store|set", {{"rid", rid}, {"key", "settings"}, {"value", {{"a", 1}}}});
+
+  const std::string prefix = "invalid args `json` for command `plugin:store|set`: ";
+  const std::pair<Json, std::string> refused[] = {
+      {"{\"items\": [", "not a JSON value"},
+      {"1 2", "not a JSON value"},
+      {"", "not a JSON value"},
+      {"\"\\udc00\"", "not a JSON value"},
+      {nested(128), "nested deeper than 127 levels"},
+      {5, "invalid type: integer `5`, expected a string"},
+  };
+  for (const auto& [json, why] : refused) {
+    EXPECT_EQ(set("profile_data", json), fake::fail(prefix + why)) << json;
+  }
+
+  auto* component = f.app->component<shell::StoreComponent>();
+  auto store = component->open("store.json");
+  ASSERT_TRUE(store.ok());
+  EXPECT_EQ((*store)->get("profile_data"), board);
+  EXPECT_EQ(f.call("main", "plugin:store|entries", {{"rid", rid}}).envelope["value"][1],
+            Json::array({"profile_data", board}));
+  ASSERT_EQ(f.call("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
+
+  shell::JsonStore again(f.dir.path() / "roaming" / "store.json");
+  ASSERT_TRUE(again.load().ok());
+  EXPECT_FALSE(again.recovered().has_value());
+  EXPECT_EQ(again.keys(), (std::vector<std::string>{"deepest", "profile_data", "settings"}));
+  EXPECT_EQ(again.get("profile_data"), board);
+  EXPECT_EQ(again.get("settings"), (Json{{"a", 1}}));
+  EXPECT_EQ(shell::json_text(*again.get("deepest")), nested(127));
 }
 
 }  // namespace
