@@ -14,6 +14,8 @@
 #include "lib/embedded.hpp"
 #include "shell/app.hpp"
 #include "shell/components/store.hpp"
+#include "shell/files.hpp"
+#include "shell/json_text.hpp"
 
 namespace {
 
@@ -59,11 +61,8 @@ void DispatchIsDirectory(benchmark::State& state) {
 }
 BENCHMARK(DispatchIsDirectory);
 
-// Saving the board's store with 10,000 widgets: the file's text and the
-// atomic, synced write.
-void SaveStoreOf10000Items(benchmark::State& state) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("lmx-bench-store-" + std::to_string(::getpid()));
+// The board's data with 10,000 widgets, as the page keeps it.
+shell::Json board_of_10000_items() {
   shell::Json items = shell::Json::array();
   for (int i = 0; i < 10000; ++i) {
     const std::string n = std::to_string(i);
@@ -78,8 +77,66 @@ void SaveStoreOf10000Items(benchmark::State& state) {
                      {"w", 1},
                      {"h", 1}});
   }
+  return shell::Json{{"commonItems", std::move(items)}};
+}
+
+// The host's share of the page setting that board in its store: the call's
+// text decoded, checked and routed to the store, which keeps the value's
+// text (the page hands values over as JSON text).
+void SetStoreOf10000ItemsThroughTheBridge(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lmx-bench-set-" + std::to_string(::getpid()));
+  shell::Builder builder;
+  builder.plugin(std::make_unique<shell::StoreComponent>());
+  auto app = std::move(
+      builder
+          .build(std::move(lmx::build_context(shell::AssetTable(lmx::embedded_page())).value()),
+                 std::make_unique<fake::Platform>(), {"lmx"},
+                 shell::Paths{dir / "roaming", dir / "local"})
+          .value());
+  app->run();
+  shell::Json rid;
+  const auto call = [&](const std::string& text) {
+    shell::BridgeMessage m;
+    m.local_origin = true;
+    m.reply = [&](shell::Json e) { rid = std::move(e); };
+    if (!shell::decode_bridge_message(text, m)) return false;
+    app->dispatch(app->get_window("main"), "main", std::move(m));
+    return rid.value("ok", false);
+  };
+  if (!call(R"({"cmd":"plugin:store|load","args":{"path":"store.json"}})")) {
+    state.SkipWithError("the store did not load");
+    return;
+  }
+  const std::string text =
+      shell::json_text(shell::Json{{"cmd", "plugin:store|set"},
+                                   {"args",
+                                    {{"rid", rid["value"]["rid"]},
+                                     {"key", "profile_data"},
+                                     {"json", shell::json_text(board_of_10000_items())}}}});
+  for (auto _ : state) {
+    if (!call(text)) {
+      state.SkipWithError("the store refused the value");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.size() * state.iterations()));
+  app.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(SetStoreOf10000ItemsThroughTheBridge)->Unit(benchmark::kMillisecond);
+
+// Saving the board's store with 10,000 widgets: the file's text and the
+// atomic, synced write.
+void SaveStoreOf10000Items(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lmx-bench-store-" + std::to_string(::getpid()));
   shell::JsonStore store(dir / "store.json");
-  store.set("profile_data", shell::Json{{"commonItems", std::move(items)}});
+  if (!store.set_text("profile_data", shell::json_text(board_of_10000_items()))) {
+    state.SkipWithError("the store refused the value");
+    return;
+  }
   for (auto _ : state) {
     if (auto r = store.save(); !r) {
       state.SkipWithError(r.error().c_str());
@@ -90,6 +147,25 @@ void SaveStoreOf10000Items(benchmark::State& state) {
   std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(SaveStoreOf10000Items)->Unit(benchmark::kMillisecond);
+
+// The synced write alone, with the same bytes: the floor under a save that
+// stays durable on this disk.
+void WriteFileAtomicOf10000Items(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lmx-bench-write-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string bytes = shell::json_text(shell::Json{{"profile_data", board_of_10000_items()}});
+  for (auto _ : state) {
+    if (auto r = shell::write_file_atomic(dir / "store.json", bytes); !r) {
+      state.SkipWithError(r.error().c_str());
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes.size() * state.iterations()));
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(WriteFileAtomicOf10000Items)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

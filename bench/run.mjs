@@ -360,16 +360,22 @@ async function inPage(binary, body, prepare) {
   }
 }
 
+// A call the way page/shell/bridge.ts makes it: the call as one JSON text,
+// the envelope read back from JSON text.
+const lmxCall = `async (cmd, args) =>
+  JSON.parse(await window.webkit.messageHandlers.lmx.postMessage(JSON.stringify({ cmd, args })))`;
+
 // performance.now() is coarse in the web engine, so each figure is the mean
-// of a batch of sequential calls.
-const roundTrips = (handler, message) => `
-  const h = window.webkit.messageHandlers.${handler};
+// of a batch of sequential calls. `call` is the page's own way of calling its
+// host and reading the answer.
+const roundTrips = (call) => `
+  const call = ${call};
   const batch = 20, out = [];
-  for (let i = 0; i < 100; i++) await h.postMessage(${message});
+  for (let i = 0; i < 100; i++) await call();
   for (let b = 0; b < ${opts.smoke ? 5 : 200}; b++) {
     const t0 = performance.now();
     for (let i = 0; i < batch; i++) {
-      const r = await h.postMessage(${message});
+      const r = await call();
       if (!r.ok) throw new Error(r.error);
     }
     out.push((performance.now() - t0) / batch);
@@ -378,8 +384,8 @@ const roundTrips = (handler, message) => `
 
 async function roundtrip() {
   console.log("# command round trip page -> host -> page (means of batches of 20 calls)");
-  const f = await inPage(FLOOR, roundTrips("floor", `{ cmd: "hello", args: {} }`));
-  const p = await inPage(BIN, roundTrips("lmx", `{ cmd: "greet", args: { name: "bench" } }`), (w) => w.writeStore(boardStore(0)));
+  const f = await inPage(FLOOR, roundTrips(`() => window.webkit.messageHandlers.floor.postMessage({ cmd: "hello", args: {} })`));
+  const p = await inPage(BIN, roundTrips(`((post) => () => post("greet", { name: "bench" }))(${lmxCall})`), (w) => w.writeStore(boardStore(0)));
   if (f.error || p.error) throw new Error(f.error ?? p.error);
   console.log(`load average ${load()}`);
   for (const [name, v, base] of [["floor", f], ["program (greet)", p, f]]) {
@@ -393,25 +399,30 @@ async function store() {
   console.log("# saving a store of 10,000 items from the page: the value handed to the host, then written (atomic, synced)");
   const doc = JSON.stringify(boardStore(10000).profile_data);
   const r = await inPage(BIN, `
-    const h = window.webkit.messageHandlers.lmx;
-    const call = async (cmd, args) => { const r = await h.postMessage({ cmd, args }); if (!r.ok) throw new Error(r.error); return r.value; };
+    const post = ${lmxCall};
+    const call = async (cmd, args) => { const r = await post(cmd, args); if (!r.ok) throw new Error(r.error); return r.value; };
     const { rid } = await call("plugin:store|load", { path: "store.json" });
     const value = ${doc};
-    const set = [], save = [];
+    const set = [], save = [], text = [];
     for (let i = 0; i < ${opts.smoke ? 1 : 15}; i++) {
       value.commonItems[0].title = "run " + i;
+      // As page/shell/store.ts sets a value: its JSON text inside the call.
       const t0 = performance.now();
-      await call("plugin:store|set", { rid, key: "profile_data", value });
+      const json = JSON.stringify(value);
+      const tt = performance.now();
+      await call("plugin:store|set", { rid, key: "profile_data", json });
       const t1 = performance.now();
       await call("plugin:store|save", { rid });
       set.push(t1 - t0);
+      text.push(tt - t0);
       save.push(performance.now() - t1);
     }
-    return { set, save };`, (w) => w.writeStore(boardStore(0)));
+    return { set, save, text };`, (w) => w.writeStore(boardStore(0)));
   if (r.error) throw new Error(r.error);
   console.log(`load average ${load()}`);
   report("10,000 items set and saved", r.set.map((v, i) => v + r.save[i]), "ms");
   report("  of which handed to the host", r.set, "ms");
+  report("    of which the value's JSON text", r.text, "ms");
   report("  of which written", r.save, "ms");
 }
 
