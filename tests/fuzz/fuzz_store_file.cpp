@@ -1,6 +1,6 @@
 // The store file loader: whatever bytes lie in "store.json", loading gives
-// an object (the file's, or an empty one with the file set aside) and the
-// store can be written back.
+// an object (the file's, or an empty one with the file set aside), and
+// what the store writes back reads back with the same keys.
 
 #include <unistd.h>
 
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "shell/components/store.hpp"
-#include "shell/json_text.hpp"
 
 namespace {
 
@@ -34,9 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   shell::JsonStore store(file);
-  if (!store.load().ok() || !store.data().is_object()) __builtin_trap();
-  if (store.recovered() && !store.data().empty()) __builtin_trap();
-  (void)shell::json_text(store.data(), 2);
+  if (!store.load().ok()) __builtin_trap();
+  if (store.recovered() && store.size() != 0) __builtin_trap();
+  for (const auto& key : store.keys()) {
+    if (!store.get(key)) __builtin_trap();
+  }
+  // What is written back reads back, with the same keys.
+  if (store.save().ok()) {
+    shell::JsonStore again(file);
+    if (!again.load().ok() || again.recovered() || again.keys() != store.keys()) __builtin_trap();
+  }
   // Set-aside copies pile up otherwise.
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove(e.path(), ec);
