@@ -1,12 +1,14 @@
 // The board of a tab: its widgets on the grid. View Mode shows a plain grid;
 // Edit Mode shows the editing grid, whose code (with its dragging library) is
 // fetched the first time Edit Mode is entered.
-import { lazy, Suspense } from "react";
+import { lazy, memo, Suspense, useCallback, useState } from "react";
 import type { BoardPointerEvent, ClickModifiers } from "./pointer";
 import type { Item, Tab } from "../data/profiles";
 import { cellPlacement, type LayoutEntry } from "./grid";
 import { GridConfigContext, useGridLayout } from "./gridContext";
 import { WidgetCard } from "./WidgetCard";
+import { createGatheredHostQueries, HostQueriesContext } from "./hostQueries";
+import { useLatestCallback } from "../shared/useLatestCallback";
 import "./board.css";
 
 export interface StaticGridProps {
@@ -22,6 +24,51 @@ interface CardGridProps extends StaticGridProps {
   onHoverWidget?: (widgetId: string | null) => void;
 }
 
+interface BoardCellProps {
+  item: Item;
+  isEditMode: boolean;
+  onItemAction?: (item: Item, modifiers?: ClickModifiers) => void;
+  onUpdateItem?: (item: Item) => void;
+  onContextMenu?: (event: BoardPointerEvent, item: Item) => void;
+  onHoverWidget?: (widgetId: string | null) => void;
+}
+
+/**
+ * One widget in its grid cell. The handlers it gets keep their identity, so a
+ * cell renders again only when its own widget or the mode changes.
+ */
+const BoardCell = memo(function BoardCell({
+  item,
+  isEditMode,
+  onItemAction,
+  onUpdateItem,
+  onContextMenu,
+  onHoverWidget,
+}: BoardCellProps) {
+  const onAction = useCallback(
+    (modifiers?: ClickModifiers) => onItemAction?.(item, modifiers),
+    [onItemAction, item],
+  );
+  const onEnter = useCallback(() => onHoverWidget?.(item.id), [onHoverWidget, item.id]);
+  const onLeave = useCallback(() => onHoverWidget?.(null), [onHoverWidget]);
+  return (
+    <div
+      className="grid-cell"
+      style={cellPlacement(item.x, item.y, item.w, item.h)}
+      onMouseEnter={onHoverWidget ? onEnter : undefined}
+      onMouseLeave={onHoverWidget ? onLeave : undefined}
+    >
+      <WidgetCard
+        item={item}
+        isEditMode={isEditMode}
+        onAction={onAction}
+        onUpdateItem={onUpdateItem}
+        onContextMenu={onContextMenu}
+      />
+    </div>
+  );
+});
+
 /** The widgets in list order; later ones lie on top where widgets overlap. */
 function CardGrid({
   items,
@@ -33,32 +80,35 @@ function CardGrid({
   onHoverWidget,
 }: CardGridProps) {
   const layout = useGridLayout({ items, tab, isEditMode, resizingItem: null });
+  // The root component rebuilds its handlers whenever the board changes; the
+  // cells get callers that stay the same and reach the latest handler.
+  const itemAction = useLatestCallback(onItemAction);
+  const updateItem = useLatestCallback(onUpdateItem);
+  const contextMenu = useLatestCallback(onContextMenu);
+  const hoverWidget = useLatestCallback(onHoverWidget);
+  const [queries] = useState(createGatheredHostQueries);
   return (
     <GridConfigContext.Provider value={layout.config}>
-      <div
-        className={isEditMode ? "edit-grid layout" : "static-grid layout"}
-        data-testid="board-grid"
-        data-cols={layout.cols}
-        style={layout.gridStyle}
-      >
-        {items.map((item) => (
-          <div
-            key={item.id}
-            className="grid-cell"
-            style={cellPlacement(item.x, item.y, item.w, item.h)}
-            onMouseEnter={onHoverWidget ? () => onHoverWidget(item.id) : undefined}
-            onMouseLeave={onHoverWidget ? () => onHoverWidget(null) : undefined}
-          >
-            <WidgetCard
+      <HostQueriesContext.Provider value={queries}>
+        <div
+          className={isEditMode ? "edit-grid layout" : "static-grid layout"}
+          data-testid="board-grid"
+          data-cols={layout.cols}
+          style={layout.gridStyle}
+        >
+          {items.map((item) => (
+            <BoardCell
+              key={item.id}
               item={item}
               isEditMode={isEditMode}
-              onAction={(modifiers) => onItemAction?.(item, modifiers)}
-              onUpdateItem={onUpdateItem}
-              onContextMenu={onContextMenu}
+              onItemAction={itemAction}
+              onUpdateItem={updateItem}
+              onContextMenu={contextMenu}
+              onHoverWidget={hoverWidget}
             />
-          </div>
-        ))}
-      </div>
+          ))}
+        </div>
+      </HostQueriesContext.Provider>
     </GridConfigContext.Provider>
   );
 }

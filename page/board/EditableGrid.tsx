@@ -28,6 +28,8 @@ import { cellPlacement, type LayoutEntry, type ResizingItem } from "./grid";
 import { GridConfigContext, useGridLayout } from "./gridContext";
 import { Icon } from "../shared/icons";
 import { WidgetCard } from "./WidgetCard";
+import { createGatheredHostQueries, HostQueriesContext } from "./hostQueries";
+import { useLatestCallback } from "../shared/useLatestCallback";
 import {
   cellUnit,
   guideSlotCount,
@@ -126,6 +128,15 @@ export const GridItem = memo(function GridItem({
       item.w === currentW && item.h === currentH ? item : { ...item, w: currentW, h: currentH },
     [item, currentW, currentH],
   );
+  // Kept across the library's renders (a drag's start and end render every
+  // widget), so the card inside renders only for changes of its own.
+  const onCardAction = useCallback(() => onAction(item), [onAction, item]);
+  const onResize = useCallback(
+    (event: ResizeStartEvent) => onResizeStart(event, item),
+    [onResizeStart, item],
+  );
+  const onEnter = useCallback(() => onHoverWidget?.(item.id), [onHoverWidget, item.id]);
+  const onLeave = useCallback(() => onHoverWidget?.(null), [onHoverWidget]);
   const style: CSSProperties = {
     ...cellPlacement(item.x, item.y, currentW, currentH),
     position: "relative",
@@ -140,8 +151,8 @@ export const GridItem = memo(function GridItem({
       data-testid="edit-grid-item"
       data-widget-id={item.id}
       style={style}
-      onMouseEnter={onHoverWidget ? () => onHoverWidget(item.id) : undefined}
-      onMouseLeave={onHoverWidget ? () => onHoverWidget(null) : undefined}
+      onMouseEnter={onHoverWidget ? onEnter : undefined}
+      onMouseLeave={onHoverWidget ? onLeave : undefined}
     >
       <DragSurface
         setActivatorNodeRef={setActivatorNodeRef}
@@ -149,14 +160,9 @@ export const GridItem = memo(function GridItem({
         attributes={attributes}
         isDragging={isDragging}
       >
-        <WidgetCard
-          item={shown}
-          isEditMode
-          onAction={() => onAction(item)}
-          onContextMenu={onContextMenu}
-        />
+        <WidgetCard item={shown} isEditMode onAction={onCardAction} onContextMenu={onContextMenu} />
       </DragSurface>
-      <ResizeHandle onResizeStart={(event) => onResizeStart(event, item)} />
+      <ResizeHandle onResizeStart={onResize} />
     </div>
   );
 });
@@ -223,6 +229,11 @@ export default function EditableGrid({
   );
   const layout = useGridLayout({ items, tab, isEditMode: true, resizingItem });
   const unit = cellUnit(layout.config);
+  const [queries] = useState(createGatheredHostQueries);
+  // Handlers of stable identity, so that the widgets render again only for
+  // changes of their own.
+  const contextMenu = useLatestCallback(onContextMenu);
+  const hoverWidget = useLatestCallback(onHoverWidget);
 
   // The handlers below run from the library and from window listeners; they
   // read the latest values here rather than being rebuilt on every render.
@@ -294,66 +305,68 @@ export default function EditableGrid({
 
   return (
     <GridConfigContext.Provider value={layout.config}>
-      <div
-        className="edit-grid"
-        data-testid="edit-grid"
-        style={{
-          position: "relative",
-          width: `${layout.totalWidth}px`,
-          margin: 0,
-          boxSizing: "border-box",
-        }}
-      >
-        {guides !== null ? (
-          <div
-            className="edit-grid-guides layout"
-            data-testid="edit-grid-guides"
-            style={{
-              ...layout.gridStyle,
-              position: "absolute",
-              top: 0,
-              left: 0,
-              zIndex: 0,
-              pointerEvents: "none",
-            }}
-          >
-            {Array.from({ length: guides }, (_, i) => (
-              <div key={i} className="edit-grid-guide" />
-            ))}
-          </div>
-        ) : (
-          <div className="edit-grid-guides-notice" data-testid="edit-grid-guides-notice">
-            <Icon name="LayoutGrid" size={10} />
-            <span>Grid guides hidden (slot limit exceeded)</span>
-          </div>
-        )}
-        <DndContext modifiers={modifiers} onDragEnd={onDragEnd}>
-          <div
-            className="layout"
-            data-testid="board-grid"
-            data-cols={layout.cols}
-            data-rows={layout.rows}
-            style={{ ...layout.gridStyle, zIndex: 1 }}
-          >
-            {items.map((item) => {
-              const isResizing = resizingItem !== null && resizingItem.id === item.id;
-              return (
-                <GridItem
-                  key={item.id}
-                  item={item}
-                  onAction={onAction}
-                  onResizeStart={onResizeStart}
-                  isResizing={isResizing}
-                  currentW={isResizing ? resizingItem.w : item.w}
-                  currentH={isResizing ? resizingItem.h : item.h}
-                  onContextMenu={onContextMenu}
-                  onHoverWidget={onHoverWidget}
-                />
-              );
-            })}
-          </div>
-        </DndContext>
-      </div>
+      <HostQueriesContext.Provider value={queries}>
+        <div
+          className="edit-grid"
+          data-testid="edit-grid"
+          style={{
+            position: "relative",
+            width: `${layout.totalWidth}px`,
+            margin: 0,
+            boxSizing: "border-box",
+          }}
+        >
+          {guides !== null ? (
+            <div
+              className="edit-grid-guides layout"
+              data-testid="edit-grid-guides"
+              style={{
+                ...layout.gridStyle,
+                position: "absolute",
+                top: 0,
+                left: 0,
+                zIndex: 0,
+                pointerEvents: "none",
+              }}
+            >
+              {Array.from({ length: guides }, (_, i) => (
+                <div key={i} className="edit-grid-guide" />
+              ))}
+            </div>
+          ) : (
+            <div className="edit-grid-guides-notice" data-testid="edit-grid-guides-notice">
+              <Icon name="LayoutGrid" size={10} />
+              <span>Grid guides hidden (slot limit exceeded)</span>
+            </div>
+          )}
+          <DndContext modifiers={modifiers} onDragEnd={onDragEnd}>
+            <div
+              className="layout"
+              data-testid="board-grid"
+              data-cols={layout.cols}
+              data-rows={layout.rows}
+              style={{ ...layout.gridStyle, zIndex: 1 }}
+            >
+              {items.map((item) => {
+                const isResizing = resizingItem !== null && resizingItem.id === item.id;
+                return (
+                  <GridItem
+                    key={item.id}
+                    item={item}
+                    onAction={onAction}
+                    onResizeStart={onResizeStart}
+                    isResizing={isResizing}
+                    currentW={isResizing ? resizingItem.w : item.w}
+                    currentH={isResizing ? resizingItem.h : item.h}
+                    onContextMenu={contextMenu}
+                    onHoverWidget={hoverWidget}
+                  />
+                );
+              })}
+            </div>
+          </DndContext>
+        </div>
+      </HostQueriesContext.Provider>
     </GridConfigContext.Provider>
   );
 }

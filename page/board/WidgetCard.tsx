@@ -2,15 +2,15 @@
 // runs the widget's action after a short delay that lets a double click pass;
 // widgets whose file or folder is missing carry a badge; in Edit Mode the card
 // shows its edit button.
-import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
+import { memo, useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
 import type { BoardPointerEvent, ClickModifiers } from "./pointer";
 import type { Item } from "../data/profiles";
-import { invoke } from "../shell/bridge";
 import { Icon } from "../shared/icons";
 import { isBareProgramName, stripQuotes } from "./paths";
 import { WidgetBody } from "./renderers/WidgetBody";
 import { useCardDragOut } from "./useCardDragOut";
 import { classNames } from "../shared/classNames";
+import { useHostQueries } from "./hostQueries";
 
 /** How long a click waits for a second click before its action runs. */
 export const CLICK_DELAY_MS = 250;
@@ -33,20 +33,20 @@ export function brokenLinkPath(item: Pick<Item, "type" | "targetPath">): string 
 /** Asks the host whether the widget's path exists; false until it answers. */
 function useBrokenLink(item: Item): boolean {
   const path = brokenLinkPath(item);
+  const queries = useHostQueries();
   const [checked, setChecked] = useState<{ path: string; type: string; broken: boolean } | null>(
     null,
   );
   useEffect(() => {
     if (path === null) return;
     let current = true;
-    invoke<unknown>("check_paths_exist", { paths: [path] }).then(
-      (answer) => {
+    queries.pathExists(path).then(
+      (exists) => {
         if (!current) return;
-        const exists =
-          typeof answer === "object" && answer !== null
-            ? (answer as Record<string, unknown>)[path]
-            : undefined;
-        setChecked({ path, type: item.type, broken: exists !== true });
+        // A path found before any answer changes nothing on the card: no render.
+        setChecked((previous) =>
+          previous === null && exists ? previous : { path, type: item.type, broken: !exists },
+        );
       },
       () => {
         // A failed check leaves the widget unmarked.
@@ -55,7 +55,7 @@ function useBrokenLink(item: Item): boolean {
     return () => {
       current = false;
     };
-  }, [path, item.type]);
+  }, [path, item.type, queries]);
   return checked !== null && checked.path === path && checked.type === item.type && checked.broken;
 }
 
@@ -68,7 +68,8 @@ export interface WidgetCardProps {
   onContextMenu?: (event: BoardPointerEvent, item: Item) => void;
 }
 
-export function WidgetCard({
+/** Renders again only when one of its properties changes. */
+export const WidgetCard = memo(function WidgetCard({
   item,
   isEditMode,
   onAction,
@@ -170,4 +171,4 @@ export function WidgetCard({
       ) : null}
     </div>
   );
-}
+});

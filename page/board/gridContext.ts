@@ -5,6 +5,7 @@ import type { Item, Tab } from "../data/profiles";
 import {
   computeGridLayout,
   defaultGridConfig,
+  normalizeGridConfig,
   type GridConfig,
   type GridLayout,
   type ResizingItem,
@@ -15,7 +16,11 @@ export const GridConfigContext = createContext<GridConfig>(defaultGridConfig);
 
 export const useGridConfig = (): GridConfig => useContext(GridConfigContext);
 
-/** The grid's layout, rebuilt only when one of its four inputs changes. */
+/**
+ * The grid's layout, rebuilt only when one of its four inputs changes. Its
+ * configuration changes only with the tab's stored one, so the cards reading
+ * it from the context do not all render again when one widget changes.
+ */
 export function useGridLayout({
   items,
   tab,
@@ -27,8 +32,10 @@ export function useGridLayout({
   isEditMode: boolean;
   resizingItem?: ResizingItem | null;
 }): GridLayout {
+  const stored = tab?.gridConfig;
+  const config = useMemo(() => normalizeGridConfig(stored), [stored]);
   return useMemo(
-    () => computeGridLayout({ items, tab, isEditMode, resizingItem }),
-    [items, tab, isEditMode, resizingItem],
+    () => ({ ...computeGridLayout({ items, tab, isEditMode, resizingItem }), config }),
+    [items, tab, isEditMode, resizingItem, config],
   );
 }

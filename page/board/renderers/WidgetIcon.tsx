@@ -3,9 +3,9 @@
 import { useEffect, useState } from "react";
 import type { Item } from "../../data/profiles";
 import { convertFileSrc } from "../../shell/asset";
-import { invoke } from "../../shell/bridge";
 import { resolveIconSize, resolveTitleFontSize, shouldWrapTitle } from "../cardMetrics";
 import { useGridConfig } from "../gridContext";
+import { useHostQueries } from "../hostQueries";
 import { Icon } from "../../shared/icons";
 import { stripQuotes } from "../paths";
 import { classNames } from "../../shared/classNames";
@@ -39,6 +39,7 @@ function NativeIcon({ item, src, size }: { item: Item; src: string; size: number
 
 export function WidgetIcon({ item, defaultIcon, sizeOverride }: WidgetIconProps) {
   const config = useGridConfig();
+  const queries = useHostQueries();
   const path = stripQuotes(item.targetPath);
   const kind = item.iconType ?? "auto";
   const size = sizeOverride ?? resolveIconSize(item, config);
@@ -48,7 +49,7 @@ export function WidgetIcon({ item, defaultIcon, sizeOverride }: WidgetIconProps)
   useEffect(() => {
     if (!fetches || appIconCache.has(path)) return;
     let current = true;
-    invoke<unknown>("get_app_icon", { path }).then(
+    queries.appIcon(path).then(
       (src) => {
         // An answer for a path, kind or type the widget no longer has is dropped.
         if (!current || typeof src !== "string" || src === "") return;
@@ -62,7 +63,7 @@ export function WidgetIcon({ item, defaultIcon, sizeOverride }: WidgetIconProps)
     return () => {
       current = false;
     };
-  }, [fetches, path, kind, item.type]);
+  }, [fetches, path, kind, item.type, queries]);
 
   if (kind === "none") return null;
   if (kind === "preset") return <Icon name={item.iconPreset || defaultIcon} size={size} />;
