@@ -334,16 +334,18 @@ async function shortcut() {
 }
 
 async function tab() {
-  console.log("# switching to a tab of 1,000 widgets (in-app shortcut) to painted");
+  console.log("# a tab of 1,000 widgets: switching to it, Edit Mode on and off there (in-app shortcuts), key to painted");
   const rounds = opts.smoke ? 1 : 10;
   const res = await once(program, {
     prepare: (w) => w.writeStore(boardStore(10, { secondTab: 1000 })),
     title: "Lumarix",
-    after: (w, s) => w.keys(s.pid, "Lumarix", ["ctrl+2", "ctrl+1"], { rounds, settle: keySettle }),
+    after: (w, s) => w.keys(s.pid, "Lumarix", ["ctrl+2", "ctrl+e", "ctrl+e", "ctrl+1"], { rounds, settle: keySettle }),
   });
   console.log(`load average ${load()}`);
   report("tab of 1,000 widgets painted", res[0].ms, "ms");
-  report("back to a tab of 10 widgets", res[1].ms, "ms");
+  report("Edit Mode on, 1,000 widgets", res[1].ms, "ms");
+  report("Edit Mode off, 1,000 widgets", res[2].ms, "ms");
+  report("back to a tab of 10 widgets", res[3].ms, "ms");
 }
 
 // Calls made from inside the page through WebDriver: `body` runs as an async
