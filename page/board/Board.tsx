@@ -1,7 +1,7 @@
 // The board of a tab: its widgets on the grid. View Mode shows a plain grid;
 // Edit Mode shows the editing grid, whose code (with its dragging library) is
 // fetched the first time Edit Mode is entered.
-import { lazy, memo, Suspense, useCallback, useState } from "react";
+import { lazy, memo, Suspense, useCallback, useMemo, useRef, useState } from "react";
 import type { BoardPointerEvent, ClickModifiers } from "./pointer";
 import type { Item, Tab } from "../data/profiles";
 import { cellPlacement, type LayoutEntry } from "./grid";
@@ -9,6 +9,8 @@ import { GridConfigContext, useGridLayout } from "./gridContext";
 import { WidgetCard } from "./WidgetCard";
 import { createGatheredHostQueries, HostQueriesContext } from "./hostQueries";
 import { useLatestCallback } from "../shared/useLatestCallback";
+import { itemsOnShownRows, occupiedHeight } from "./shownRows";
+import { useShownRows } from "./useShownRows";
 import "./board.css";
 
 export interface StaticGridProps {
@@ -87,16 +89,23 @@ function CardGrid({
   const contextMenu = useLatestCallback(onContextMenu);
   const hoverWidget = useLatestCallback(onHoverWidget);
   const [queries] = useState(createGatheredHostQueries);
+  // Only the widgets on the rows near the view are put on the page; the grid
+  // keeps the height of all of them.
+  const gridRef = useRef<HTMLDivElement>(null);
+  const shownRows = useShownRows(gridRef, layout.config, tab?.id ?? "");
+  const shownItems = useMemo(() => itemsOnShownRows(items, shownRows), [items, shownRows]);
+  const minHeight = useMemo(() => occupiedHeight(items, layout.config), [items, layout.config]);
   return (
     <GridConfigContext.Provider value={layout.config}>
       <HostQueriesContext.Provider value={queries}>
         <div
+          ref={gridRef}
           className={isEditMode ? "edit-grid layout" : "static-grid layout"}
           data-testid="board-grid"
           data-cols={layout.cols}
-          style={layout.gridStyle}
+          style={{ ...layout.gridStyle, minHeight }}
         >
-          {items.map((item) => (
+          {shownItems.map((item) => (
             <BoardCell
               key={item.id}
               item={item}

@@ -30,6 +30,8 @@ import { Icon } from "../shared/icons";
 import { WidgetCard } from "./WidgetCard";
 import { createGatheredHostQueries, HostQueriesContext } from "./hostQueries";
 import { useLatestCallback } from "../shared/useLatestCallback";
+import { itemsOnShownRows, occupiedHeight } from "./shownRows";
+import { useShownRows } from "./useShownRows";
 import {
   cellUnit,
   guideSlotCount,
@@ -234,6 +236,12 @@ export default function EditableGrid({
   // changes of their own.
   const contextMenu = useLatestCallback(onContextMenu);
   const hoverWidget = useLatestCallback(onHoverWidget);
+  // Only the widgets on the rows near the view are put on the page; the grid
+  // keeps the height of all of them.
+  const gridRef = useRef<HTMLDivElement>(null);
+  const shownRows = useShownRows(gridRef, layout.config, tab?.id ?? "");
+  const shownItems = useMemo(() => itemsOnShownRows(items, shownRows), [items, shownRows]);
+  const minHeight = useMemo(() => occupiedHeight(items, layout.config), [items, layout.config]);
 
   // The handlers below run from the library and from window listeners; they
   // read the latest values here rather than being rebuilt on every render.
@@ -341,13 +349,14 @@ export default function EditableGrid({
           )}
           <DndContext modifiers={modifiers} onDragEnd={onDragEnd}>
             <div
+              ref={gridRef}
               className="layout"
               data-testid="board-grid"
               data-cols={layout.cols}
               data-rows={layout.rows}
-              style={{ ...layout.gridStyle, zIndex: 1 }}
+              style={{ ...layout.gridStyle, zIndex: 1, minHeight }}
             >
-              {items.map((item) => {
+              {shownItems.map((item) => {
                 const isResizing = resizingItem !== null && resizingItem.id === item.id;
                 return (
                   <GridItem
