@@ -8,8 +8,11 @@
 //                      -- CMD ARGS...
 //       exec to the settled picture; prints {"pid", "mapped_ms", "painted_ms"}
 //       and leaves the program running, its output going to FILE.
-//   paint_probe keys --pid P [--title T] [--rounds N] [--pause MS] KEYS...
+//   paint_probe keys --pid P [--title T] [--rounds N] [--pause MS]
+//                    [--skip-left PX] KEYS...
 //       sends each key combination in turn (e.g. ctrl+shift+space), N rounds.
+//       --skip-left leaves a strip at the window's left edge out of the
+//       pictures compared (a sidebar whose own fade is not what is measured).
 //       Prints, per key in order, the milliseconds from each press to the
 //       window's settled picture (mapped and painted), or to the window
 //       unmapped when the key hides it. Exits 1 when a press changed nothing.
@@ -24,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +61,8 @@ struct X {
   Atom name_atom = 0;
   Atom utf8 = 0;
   Atom active = 0;
+  // Pixels at the window's left edge left out of its pictures.
+  int skip_left = 0;
 };
 
 std::optional<long> window_pid(const X& x, Window w) {
@@ -125,7 +131,8 @@ bool viewable(const X& x, Window w) {
 std::optional<uint64_t> picture(const X& x, Window w) {
   XWindowAttributes a{};
   if (XGetWindowAttributes(x.d, w, &a) == 0 || a.map_state != IsViewable) return std::nullopt;
-  XImage* img = XGetImage(x.d, w, 0, 0, static_cast<unsigned>(a.width),
+  const int left = std::min(x.skip_left, a.width - 1);
+  XImage* img = XGetImage(x.d, w, left, 0, static_cast<unsigned>(a.width - left),
                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (img == nullptr) return std::nullopt;
   uint64_t h = 1469598103934665603ULL;
@@ -225,6 +232,7 @@ struct Opts {
   long pid = 0;
   int rounds = 10;
   double pause = 400;
+  int skip_left = 0;
   std::vector<std::string> rest;
 };
 
@@ -252,6 +260,8 @@ Opts parse(int argc, char** argv, int from) {
       o.rounds = std::stoi(value());
     } else if (a == "--pause") {
       o.pause = std::stod(value());
+    } else if (a == "--skip-left") {
+      o.skip_left = std::stoi(value());
     } else {
       o.rest.push_back(a);
     }
@@ -342,6 +352,7 @@ void activate(const X& x, Window w) {
 int keys(const Opts& o) {
   if (o.pid == 0 || o.rest.empty()) die("keys needs --pid and at least one key");
   X x = open_display();
+  x.skip_left = std::max(0, o.skip_left);
   auto w = find_window(x, o.pid, o.title);
   if (!w) die("no window of process " + std::to_string(o.pid));
   watch(x, *w);

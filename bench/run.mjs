@@ -114,9 +114,9 @@ class World {
     return out;
   }
 
-  keys(pid, title, keys, { rounds, pause = 400, settle: keySettle = 500 }) {
+  keys(pid, title, keys, { rounds, pause = 400, settle: keySettle = 500, skipLeft = 0 }) {
     const r = spawnSync(PROBE, ["keys", "--pid", String(pid), "--title", title, "--rounds", String(rounds), "--pause", String(pause),
-      "--settle", String(keySettle), "--timeout", "20000", ...keys], {
+      "--settle", String(keySettle), "--timeout", "20000", "--skip-left", String(skipLeft), ...keys], {
       env: this.env,
       encoding: "utf8",
       stdio: ["ignore", "pipe", "inherit"],
@@ -333,19 +333,28 @@ async function shortcut() {
   console.log(`shortcut to painted: p50 ${quantile(ms, 0.5).toFixed(2)} ms  p95 ${quantile(ms, 0.95).toFixed(2)} ms  max ${Math.max(...ms).toFixed(2)} ms  n ${ms.length}`);
 }
 
+// The sidebar's width and borders: its tab highlight fades for 0.2 s, which
+// the board's own figure leaves out.
+const SIDEBAR_PX = 72;
+
 async function tab() {
   console.log("# a tab of 1,000 widgets: switching to it, Edit Mode on and off there (in-app shortcuts), key to painted");
   const rounds = opts.smoke ? 1 : 10;
   const res = await once(program, {
     prepare: (w) => w.writeStore(boardStore(10, { secondTab: 1000 })),
     title: "Lumarix",
-    after: (w, s) => w.keys(s.pid, "Lumarix", ["ctrl+2", "ctrl+e", "ctrl+e", "ctrl+1"], { rounds, settle: keySettle }),
+    after: (w, s) => ({
+      window: w.keys(s.pid, "Lumarix", ["ctrl+2", "ctrl+e", "ctrl+e", "ctrl+1"], { rounds, settle: keySettle }),
+      board: w.keys(s.pid, "Lumarix", ["ctrl+2", "ctrl+1"], { rounds, settle: keySettle, skipLeft: SIDEBAR_PX }),
+    }),
   });
   console.log(`load average ${load()}`);
-  report("tab of 1,000 widgets painted", res[0].ms, "ms");
-  report("Edit Mode on, 1,000 widgets", res[1].ms, "ms");
-  report("Edit Mode off, 1,000 widgets", res[2].ms, "ms");
-  report("back to a tab of 10 widgets", res[3].ms, "ms");
+  report("tab of 1,000 widgets, board painted", res.board[0].ms, "ms");
+  report("  whole window settled", res.window[0].ms, "ms");
+  report("Edit Mode on, 1,000 widgets", res.window[1].ms, "ms");
+  report("Edit Mode off, 1,000 widgets", res.window[2].ms, "ms");
+  report("back to a tab of 10 widgets, board", res.board[1].ms, "ms");
+  report("  whole window settled", res.window[3].ms, "ms");
 }
 
 // Calls made from inside the page through WebDriver: `body` runs as an async
