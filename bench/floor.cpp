@@ -4,7 +4,13 @@
 // hardware acceleration) and shows its content only after the bridge answer,
 // as the board does after its store is read. With --automation a WebDriver
 // session may drive its web view, as with the program; --print-page writes
-// the page out for a browser window to show.
+// the page out for a browser window to show. With --shortcut, Ctrl+Shift+Space
+// grabbed on the root window hides the window when it is shown and shows and
+// focuses it when it is hidden: the window system's own share of the
+// program's shortcut path.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -39,8 +45,41 @@ constexpr std::string_view kPage = R"(<!doctype html>
 )";
 
 struct Floor {
+  GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  KeyCode shortcut = 0;
 };
+
+// Shows and focuses the window, or hides it, as the program does on its
+// global shortcut.
+void toggle(Floor& floor) {
+  if (gtk_widget_get_visible(floor.window) != FALSE) {
+    gtk_widget_hide(floor.window);
+    return;
+  }
+  gtk_widget_show(floor.window);
+  GdkWindow* gw = gtk_widget_get_window(floor.window);
+  gtk_window_present_with_time(GTK_WINDOW(floor.window), gdk_x11_get_server_time(gw));
+}
+
+GdkFilterReturn on_root_event(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer data) {
+  auto* floor = static_cast<Floor*>(data);
+  const auto* ev = static_cast<XEvent*>(xevent);
+  if (ev->type != KeyPress || ev->xkey.keycode != floor->shortcut) return GDK_FILTER_CONTINUE;
+  toggle(*floor);
+  return GDK_FILTER_REMOVE;
+}
+
+void grab_shortcut(Floor& floor) {
+  Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  floor.shortcut = XKeysymToKeycode(d, XK_space);
+  for (unsigned lock : {0U, static_cast<unsigned>(LockMask), static_cast<unsigned>(Mod2Mask),
+                        static_cast<unsigned>(LockMask | Mod2Mask)}) {
+    XGrabKey(d, floor.shortcut, ControlMask | ShiftMask | lock, DefaultRootWindow(d), False,
+             GrabModeAsync, GrabModeAsync);
+  }
+  gdk_window_add_filter(nullptr, on_root_event, &floor);
+}
 
 void serve(WebKitURISchemeRequest* request, gpointer /*data*/) {
   GInputStream* stream =
@@ -82,12 +121,14 @@ void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSessio
 
 int main(int argc, char** argv) {
   bool automation = false;
+  bool shortcut = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--print-page") == 0) {
       std::fwrite(kPage.data(), 1, kPage.size(), stdout);
       return 0;
     }
     automation = automation || std::strcmp(argv[i], "--automation") == 0;
+    shortcut = shortcut || std::strcmp(argv[i], "--shortcut") == 0;
   }
   gtk_init(nullptr, nullptr);
 
@@ -104,6 +145,7 @@ int main(int argc, char** argv) {
                    nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  floor.window = window;
   gtk_window_set_title(GTK_WINDOW(window), "Floor");
   gtk_window_set_default_size(GTK_WINDOW(window), 540, 960);
   floor.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -115,6 +157,7 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(floor.view, "floor://app/index.html");
   gtk_widget_show_all(window);
+  if (shortcut) grab_shortcut(floor);
   gtk_main();
   return 0;
 }

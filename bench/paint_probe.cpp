@@ -9,13 +9,16 @@
 //       exec to the settled picture; prints {"pid", "mapped_ms", "painted_ms"}
 //       and leaves the program running, its output going to FILE.
 //   paint_probe keys --pid P [--title T] [--rounds N] [--pause MS]
-//                    [--skip-left PX] KEYS...
+//                    [--skip-left PX] [--trace] KEYS...
 //       sends each key combination in turn (e.g. ctrl+shift+space), N rounds.
 //       --skip-left leaves a strip at the window's left edge out of the
 //       pictures compared (a sidebar whose own fade is not what is measured).
 //       Prints, per key in order, the milliseconds from each press to the
 //       window's settled picture (mapped and painted), or to the window
-//       unmapped when the key hides it. Exits 1 when a press changed nothing.
+//       unmapped when the key hides it; for the presses that show it, also
+//       when it was mapped, when its first picture was seen and how many
+//       pictures it went through (--trace writes each picture's time to
+//       stderr). Exits 1 when a press changed nothing.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -183,8 +186,11 @@ std::vector<Sample> follow(const X& x, Window w, Clock::time_point t0, double se
   std::vector<Sample> samples;
   double last_change = ms_since(t0);
   auto take = [&] {
+    // The picture read is at least as new as the request: time it by the
+    // request, so that reading and hashing the pixels is not counted.
+    const double asked = ms_since(t0);
     if (auto h = picture(x, w); h && (samples.empty() || samples.back().hash != *h)) {
-      samples.push_back({ms_since(t0), *h});
+      samples.push_back({asked, *h});
       last_change = samples.back().ms;
     }
   };
@@ -233,6 +239,7 @@ struct Opts {
   int rounds = 10;
   double pause = 400;
   int skip_left = 0;
+  bool trace = false;
   std::vector<std::string> rest;
 };
 
@@ -262,6 +269,8 @@ Opts parse(int argc, char** argv, int from) {
       o.pause = std::stod(value());
     } else if (a == "--skip-left") {
       o.skip_left = std::stoi(value());
+    } else if (a == "--trace") {
+      o.trace = true;
     } else {
       o.rest.push_back(a);
     }
@@ -365,9 +374,14 @@ int keys(const Opts& o) {
     std::vector<KeyCode> codes;
     bool shows = false;
     std::vector<double> ms;
+    // For presses that show the window: when it was mapped, when its first
+    // picture was taken and how many different pictures it showed.
+    std::vector<double> mapped;
+    std::vector<double> first;
+    std::vector<double> pictures;
   };
   std::vector<Key> ks;
-  for (const auto& k : o.rest) ks.push_back({k, keycodes(x, k), false, {}});
+  for (const auto& k : o.rest) ks.push_back({k, keycodes(x, k), false, {}, {}, {}, {}});
 
   int failures = 0;
   for (int round = 0; round < o.rounds; ++round) {
@@ -383,8 +397,9 @@ int keys(const Opts& o) {
         double last_change = 0;
         while (ms_since(t0) < o.timeout && viewable(x, *w) &&
                (samples.size() < 2 || ms_since(t0) - last_change < o.settle)) {
+          const double asked = ms_since(t0);
           if (auto h = picture(x, *w); h && (samples.empty() || samples.back().hash != *h)) {
-            samples.push_back({ms_since(t0), *h});
+            samples.push_back({asked, *h});
             last_change = samples.back().ms;
           }
           if (wait_event(x, 5)) drain(x);
@@ -397,10 +412,20 @@ int keys(const Opts& o) {
         }
       } else {
         while (!viewable(x, *w) && ms_since(t0) < o.timeout) usleep(200);
+        const double mapped = ms_since(t0);
         const auto samples = follow(x, *w, t0, o.settle, o.timeout);
         if (!samples.empty()) {
           k.shows = true;
           ms = samples.back().ms;
+          k.mapped.push_back(mapped);
+          k.first.push_back(samples.front().ms);
+          k.pictures.push_back(static_cast<double>(samples.size()));
+          if (o.trace) {
+            std::fprintf(stderr, "paint_probe: %s mapped %.2f, pictures at", k.name.c_str(),
+                         mapped);
+            for (const auto& s : samples) std::fprintf(stderr, " %.2f", s.ms);
+            std::fprintf(stderr, "\n");
+          }
         }
       }
       if (ms) {
@@ -412,14 +437,20 @@ int keys(const Opts& o) {
       usleep(static_cast<useconds_t>(o.pause * 1000));
     }
   }
+  auto list = [](const char* name, const std::vector<double>& xs) {
+    std::printf(", \"%s\": [", name);
+    for (size_t j = 0; j < xs.size(); ++j) std::printf("%s%.2f", j == 0 ? "" : ", ", xs[j]);
+    std::printf("]");
+  };
   std::printf("[");
   for (size_t i = 0; i < ks.size(); ++i) {
-    std::printf("%s{\"key\": \"%s\", \"shows\": %s, \"ms\": [", i == 0 ? "" : ", ",
-                ks[i].name.c_str(), ks[i].shows ? "true" : "false");
-    for (size_t j = 0; j < ks[i].ms.size(); ++j) {
-      std::printf("%s%.2f", j == 0 ? "" : ", ", ks[i].ms[j]);
-    }
-    std::printf("]}");
+    std::printf("%s{\"key\": \"%s\", \"shows\": %s", i == 0 ? "" : ", ", ks[i].name.c_str(),
+                ks[i].shows ? "true" : "false");
+    list("ms", ks[i].ms);
+    list("mapped", ks[i].mapped);
+    list("first", ks[i].first);
+    list("pictures", ks[i].pictures);
+    std::printf("}");
   }
   std::printf("]\n");
   return failures == 0 ? 0 : 1;

@@ -4,7 +4,7 @@
 // Prints medians over the runs and their ratio to the floor.
 //
 //   node bench/run.mjs memory|startup|shortcut|tab|store|roundtrip|all
-//                      [--runs N] [--presses N] [--chromium] [--smoke]
+//                      [--runs N] [--presses N] [--chromium] [--smoke] [--trace]
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, writeFileSync, readdirSync } from "node:fs";
 import { tmpdir, loadavg } from "node:os";
@@ -116,7 +116,7 @@ class World {
 
   keys(pid, title, keys, { rounds, pause = 400, settle: keySettle = 500, skipLeft = 0 }) {
     const r = spawnSync(PROBE, ["keys", "--pid", String(pid), "--title", title, "--rounds", String(rounds), "--pause", String(pause),
-      "--settle", String(keySettle), "--timeout", "20000", "--skip-left", String(skipLeft), ...keys], {
+      "--settle", String(keySettle), "--timeout", "20000", "--skip-left", String(skipLeft), ...(opts.trace ? ["--trace"] : []), ...keys], {
       env: this.env,
       encoding: "utf8",
       stdio: ["ignore", "pipe", "inherit"],
@@ -227,7 +227,7 @@ const breakdown = (byName) =>
     .join(", ");
 
 // --- what is measured ------------------------------------------------------------
-const opts = { runs: 5, presses: 50, chromium: false, smoke: false };
+const opts = { runs: 5, presses: 50, chromium: false, smoke: false, trace: false };
 const args = process.argv.slice(2);
 const what = args.shift() ?? "all";
 for (let i = 0; i < args.length; i++) {
@@ -235,6 +235,7 @@ for (let i = 0; i < args.length; i++) {
   else if (args[i] === "--presses") opts.presses = Number(args[++i]);
   else if (args[i] === "--chromium") opts.chromium = true;
   else if (args[i] === "--smoke") opts.smoke = true;
+  else if (args[i] === "--trace") opts.trace = true;
   else throw new Error(`unknown argument ${args[i]}`);
 }
 if (opts.smoke) Object.assign(opts, { runs: 1, presses: 2 });
@@ -320,17 +321,28 @@ async function startup() {
   report("program", programMs, "ms", floorMs);
 }
 
+// Each show's steps, from the key press: mapped, first picture, settled
+// picture (painted), p50 and p95 over the presses that showed the window.
+function showSteps(name, shown, base) {
+  check(name, shown.ms);
+  const q = (xs) => `p50 ${quantile(xs, 0.5).toFixed(2)} ms  p95 ${quantile(xs, 0.95).toFixed(2)} ms`;
+  const ratio = base ? `  ratio p50 ${(quantile(shown.ms, 0.5) / quantile(base.ms, 0.5)).toFixed(2)}` +
+    `  p95 ${(quantile(shown.ms, 0.95) / quantile(base.ms, 0.95)).toFixed(2)}` : "";
+  console.log(`${name.padEnd(10)} to painted: ${q(shown.ms)}  max ${Math.max(...shown.ms).toFixed(2)} ms  n ${shown.ms.length}${ratio}`);
+  console.log(`${"".padEnd(10)} to mapped:  ${q(shown.mapped)}`);
+  console.log(`${"".padEnd(10)} to first picture: ${q(shown.first)}  pictures per show: median ${median(shown.pictures)}, max ${Math.max(...shown.pictures)}`);
+}
+
 async function shortcut() {
-  console.log(`# global shortcut: press to the window mapped and painted, ${opts.presses} presses, 200 widgets`);
-  const shown = await once(program, {
-    prepare: (w) => w.writeStore(boardStore(200)),
-    title: "Lumarix",
-    after: (w, s) => w.keys(s.pid, "Lumarix", ["ctrl+shift+space", "ctrl+shift+space"], { rounds: opts.presses, settle: keySettle }),
-  });
-  const ms = shown.find((k) => k.shows)?.ms ?? [];
-  check("shortcut", ms);
+  console.log(`# global shortcut: press to the window mapped and painted, ${opts.presses} presses, 200 widgets;` +
+    " the floor hides and shows its window on the same key");
+  const keys = (title) => (w, s) => w.keys(s.pid, title, ["ctrl+shift+space", "ctrl+shift+space"], { rounds: opts.presses, settle: keySettle });
+  const shows = (res) => res.find((k) => k.shows) ?? { ms: [], mapped: [], first: [], pictures: [] };
+  const base = shows(await once([...floor, "--shortcut"], { after: keys("Floor") }));
+  const shown = shows(await once(program, { prepare: (w) => w.writeStore(boardStore(200)), title: "Lumarix", after: keys("Lumarix") }));
   console.log(`load average ${load()}`);
-  console.log(`shortcut to painted: p50 ${quantile(ms, 0.5).toFixed(2)} ms  p95 ${quantile(ms, 0.95).toFixed(2)} ms  max ${Math.max(...ms).toFixed(2)} ms  n ${ms.length}`);
+  showSteps("floor", base);
+  showSteps("program", shown, base);
 }
 
 // The sidebar's width and borders: its tab highlight fades for 0.2 s, which
