@@ -75,16 +75,22 @@ void handle_global_shortcut(shell::App& app, shell::HotkeyState event, ShownByPr
 
   // This program is in front when the window in front is its own (by
   // process id, then by executable name); without names, when the main
-  // window has the focus.
-  const auto pid = app.platform().foreground_process_id();
-  const auto foreground = name_of(identity, pid);
+  // window has the focus. Only a press needs to know: a release hides or
+  // keeps the window whoever is in front, and asking the display then
+  // would wait for the window manager, which holds the display while it
+  // maps the window that the press has just shown.
+  std::optional<std::string> foreground;
   bool own_in_front = false;
-  if (pid && *pid == identity.own_pid) {
-    own_in_front = true;
-  } else if (foreground && identity.own_name) {
-    own_in_front = *foreground == *identity.own_name;
-  } else {
-    own_in_front = window->is_focused();
+  if (event == shell::HotkeyState::Pressed) {
+    const auto pid = app.platform().foreground_process_id();
+    foreground = name_of(identity, pid);
+    if (pid && *pid == identity.own_pid) {
+      own_in_front = true;
+    } else if (foreground && identity.own_name) {
+      own_in_front = *foreground == *identity.own_name;
+    } else {
+      own_in_front = window->is_focused();
+    }
   }
 
   const std::lock_guard lock(shown_by_press.mutex);

@@ -388,7 +388,10 @@ class Platform final : public shell::Platform {
     tray = t.get();
     return std::unique_ptr<shell::TrayIcon>(std::move(t));
   }
-  std::optional<int32_t> foreground_process_id() override { return foreground_pid; }
+  std::optional<int32_t> foreground_process_id() override {
+    ++foreground_queries;
+    return foreground_pid;
+  }
   std::vector<shell::DesktopWindow> top_level_windows() override { return desktop_windows; }
   void popup_menu(shell::NativeWindow* /*window*/, const std::vector<shell::MenuEntry>& entries,
                   std::function<void(std::optional<std::string>)> done) override {
@@ -446,6 +449,7 @@ class Platform final : public shell::Platform {
   shell::TrayCallbacks tray_callbacks;
   Tray* tray = nullptr;
   std::optional<int32_t> foreground_pid;
+  int foreground_queries = 0;
   std::vector<shell::DesktopWindow> desktop_windows;  // topmost first
   int exit_code = 0;
   bool quit_called = false;

@@ -185,6 +185,9 @@ TEST(ShortcutHandler, EveryStateAndFactGivesItsActionsInOrder) {
 
     EXPECT_EQ(h.main->timeline, row.expected) << row.name;
     EXPECT_EQ(h.flag.value, row.flag_after) << row.name;
+    // Who is in front is asked on a press only: on X a release would wait
+    // for the window manager to finish mapping the window a press showed.
+    EXPECT_EQ(h.f->platform->foreground_queries, row.event == kPress ? 1 : 0) << row.name;
   }
 }
 
