@@ -28,8 +28,12 @@ function setup(
     setShowUpdateDialog: vi.fn(),
     showHud: vi.fn(),
   };
+  const renders = { count: 0 };
   const view = renderHook(
-    (settings: WindowEventsInput["settings"]) => useWindowEvents({ ...input, settings }),
+    (settings: WindowEventsInput["settings"]) => {
+      renders.count += 1;
+      useWindowEvents({ ...input, settings });
+    },
     {
       initialProps: {
         activeMemoryTrimEnabled: false,
@@ -38,7 +42,7 @@ function setup(
       },
     },
   );
-  return { ...input, ...view };
+  return { ...input, ...view, renders };
 }
 
 let log: ReturnType<typeof vi.spyOn>;
@@ -219,6 +223,30 @@ describe("trimming while shown", () => {
     await flush();
     await act(() => vi.advanceTimersByTimeAsync(2 * 60_000));
     expect(trims()).toBe(1);
+  });
+});
+
+describe("showing and hiding", () => {
+  it("never renders the root component again, and empties the history with one list", async () => {
+    const hook = setup(
+      {},
+      {},
+      { activeMemoryTrimEnabled: true, activeMemoryTrimIntervalMinutes: 2 },
+    );
+    await flush();
+    const before = hook.renders.count;
+    for (let i = 0; i < 3; i++) {
+      emitHostEvent("window-hidden");
+      await flush();
+      emitHostEvent("window-visible");
+      act(() => {
+        window.dispatchEvent(new Event("focus"));
+      });
+      await flush();
+    }
+    expect(hook.renders.count).toBe(before);
+    const lists = [...hook.setPastHistory.mock.calls, ...hook.setFutureHistory.mock.calls];
+    expect(new Set(lists.map(([list]) => list)).size).toBe(1);
   });
 });
 

@@ -1,7 +1,9 @@
 // The page's answers to the host's window events: the hiding by the global
 // shortcut or the tray closes what was open and schedules a trim of the
 // working set; a second launch shows a toast; while the window is shown the
-// working set is trimmed at intervals.
+// working set is trimmed at intervals. Showing and hiding the window keep no
+// state of the root component's, so the board is not rendered again when the
+// window pops up.
 import { useEffect, useRef, useState } from "react";
 import { loadSettings, type SettingsRecord } from "../data/settings";
 import { invoke } from "../shell/bridge";
@@ -19,6 +21,10 @@ export interface WindowEventsInput {
   showHud: (message: string, icon?: string) => void;
 }
 
+// The history is emptied on every hiding: the same empty list each time lets
+// React skip the render when it was empty already.
+const NO_HISTORY: never[] = [];
+
 const trimWorkingSet = () =>
   invoke("trim_working_set").catch((error: unknown) =>
     console.error("Failed to trim working set:", error),
@@ -33,8 +39,13 @@ export function useWindowEvents({
   setShowUpdateDialog,
   showHud,
 }: WindowEventsInput): void {
-  const [isVisible, setIsVisible] = useState(true);
   const hiddenTrim = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const [activeTrim] = useState(() => new ActiveTrim());
+  const intervalMinutes = activeTrimIntervalMinutes(settings);
+  useEffect(() => {
+    activeTrim.setMinutes(intervalMinutes);
+    return () => activeTrim.stop();
+  }, [activeTrim, intervalMinutes]);
 
   useEffect(() => {
     let ended = false;
@@ -42,7 +53,7 @@ export function useWindowEvents({
       .isVisible()
       .then(
         (visible) => {
-          if (!ended) setIsVisible(visible);
+          if (!ended) activeTrim.setVisible(visible);
         },
         () => undefined,
       );
@@ -55,10 +66,10 @@ export function useWindowEvents({
     };
 
     const onHidden = () => {
-      setIsVisible(false);
+      activeTrim.setVisible(false);
       setFullscreenImage(null);
-      setPastHistory([]);
-      setFutureHistory([]);
+      setPastHistory(NO_HISTORY);
+      setFutureHistory(NO_HISTORY);
       setIsEditMode(false);
       cancelHiddenTrim();
       loadSettings().then(
@@ -82,13 +93,13 @@ export function useWindowEvents({
     };
 
     const stopListening = listenWhileMounted([
-      ["window-visible", () => setIsVisible(true)],
+      ["window-visible", () => activeTrim.setVisible(true)],
       ["already-running", () => showHud("Already running", "Info")],
       ["window-hidden", onHidden],
     ]);
 
     const onFocus = () => {
-      setIsVisible(true);
+      activeTrim.setVisible(true);
       if (cancelHiddenTrim()) {
         console.log("[LMX] Window shown/focused, cancelled pending hidden memory trim");
       }
@@ -111,6 +122,7 @@ export function useWindowEvents({
       window.removeEventListener("open-update-dialog", onOpenUpdateDialog);
     };
   }, [
+    activeTrim,
     setFullscreenImage,
     setPastHistory,
     setFutureHistory,
@@ -118,17 +130,44 @@ export function useWindowEvents({
     setShowUpdateDialog,
     showHud,
   ]);
+}
 
-  const intervalMinutes = activeTrimIntervalMinutes(settings);
-  useEffect(() => {
-    if (!isVisible || intervalMinutes === null) return;
-    const timer = setInterval(
+/**
+ * The trim at intervals while the window is shown: started and stopped by
+ * the window's visibility without a render, restarted when the interval
+ * changes (null: off).
+ */
+class ActiveTrim {
+  private visible = true;
+  private minutes: number | null = null;
+  private timer: ReturnType<typeof setInterval> | null = null;
+
+  setVisible(shown: boolean): void {
+    if (shown === this.visible) return;
+    this.visible = shown;
+    this.restart();
+  }
+
+  setMinutes(minutes: number | null): void {
+    this.minutes = minutes;
+    this.restart();
+  }
+
+  stop(): void {
+    if (this.timer !== null) clearInterval(this.timer);
+    this.timer = null;
+  }
+
+  private restart(): void {
+    this.stop();
+    const minutes = this.minutes;
+    if (!this.visible || minutes === null) return;
+    this.timer = setInterval(
       () => {
-        console.log(`[LMX] Executing active memory trim (interval: ${intervalMinutes} min)`);
+        console.log(`[LMX] Executing active memory trim (interval: ${minutes} min)`);
         void trimWorkingSet();
       },
-      timerDelayMs(intervalMinutes * 60 * 1000),
+      timerDelayMs(minutes * 60 * 1000),
     );
-    return () => clearInterval(timer);
-  }, [isVisible, intervalMinutes]);
+  }
 }
