@@ -157,6 +157,16 @@ describe("start-up", () => {
   });
 });
 
+describe("start-up's later work", () => {
+  it("notes the version at start without touching the stored settings", async () => {
+    const stored = { language: "en", checkForUpdates: false, globalShortcut: "Alt+KeyK" };
+    await start({ profile_data: twoProfiles(), settings: stored });
+    await waitFor(() => expect(store.data.get("settings")).toHaveProperty("lastCheckedVersion"));
+    expect(store.data.get("settings")).toMatchObject(stored);
+    expect(calls("get_update_document_url")).toEqual([]);
+  });
+});
+
 describe("start-up with data of the wrong type", () => {
   // Each of these once gave a black window at every start.
   it("shows the board and the settings page when settings fields have the wrong type", async () => {
@@ -376,6 +386,26 @@ describe("sidebar and menus", () => {
       expect(store.data.get("settings")).toMatchObject({ showWindowOnStartup: false }),
     );
     expect(calls("set_always_on_top")).toHaveLength(1);
+  });
+});
+
+describe("interface language", () => {
+  const openSettings = async () => {
+    fireEvent.contextMenu(screen.getByTestId("sidebar"));
+    await settle();
+    chooseFromMenu("Settings...");
+  };
+
+  it("shows the stored language from the first picture and switches without English between", async () => {
+    await start({ profile_data: twoProfiles(), settings: { language: "es" } });
+    await openSettings();
+    expect(screen.getByText("Idioma")).toBeInTheDocument();
+
+    fireEvent.change(screen.getByTestId("settings-language"), { target: { value: "fr" } });
+    expect(screen.queryByText("Language")).not.toBeInTheDocument();
+    expect(await screen.findByText("Langue")).toBeInTheDocument();
+    expect(screen.getByTestId("settings-language")).toHaveValue("fr");
+    await waitFor(() => expect(store.data.get("settings")).toMatchObject({ language: "fr" }));
   });
 });
 

@@ -31,9 +31,10 @@ import { runStartup } from "./startup";
 import { errorText } from "../data/store";
 import { appContainerStyle } from "./theme";
 import { useBoard } from "./useBoard";
-import { useGuideLanguage } from "./useGuideLanguage";
+import { useGuideLanguage, type GuideAtStartup } from "./useGuideLanguage";
 import { FloatingHud, useHud } from "./useHud";
 import { useInAppShortcuts } from "./useInAppShortcuts";
+import { useLanguageReadySettings } from "./useLanguageReadySettings";
 import { TitleBar } from "../window/TitleBar";
 import { useShortcutActivated, useWindowReset } from "../window/useAppHostEvents";
 import { useWindowEvents } from "../window/useWindowEvents";
@@ -69,9 +70,14 @@ export default function App() {
   const colorTools = useColorTools(board.saveItem, platform);
   const { colorClick, colorAction } = colorTools;
 
-  const [settings, setSettings] = useState<SettingsRecord>(createDefaultSettings);
+  const [settings, applySettings] = useState<SettingsRecord>(createDefaultSettings);
+  const setSettings = useLanguageReadySettings(applySettings);
   const [isEditMode, setIsEditMode] = useState(false);
   const [isLoading, setIsLoading] = useState(true);
+  const [guideAtStartup, setGuideAtStartup] = useState<GuideAtStartup>({
+    loading: true,
+    language: undefined,
+  });
   const [loadError, setLoadError] = useState<string | null>(null);
   const [isAlwaysOnTop, setIsAlwaysOnTop] = useState(false);
   const [clipboardItem, setClipboardItem] = useState<WidgetClipboard | null>(null);
@@ -106,9 +112,10 @@ export default function App() {
         (state) => {
           if (!mounted.current) return;
           loadBoard(state.board, state.profileBeforeGuide);
-          setSettings(state.settings);
+          applySettings(state.settings);
           if (state.alwaysOnTop !== undefined) setIsAlwaysOnTop(state.alwaysOnTop);
           setIsLoading(false);
+          setGuideAtStartup({ loading: false, language: state.settings.language });
           void checkAtStartup(state.settings);
         },
         (error: unknown) => {
@@ -122,7 +129,7 @@ export default function App() {
     };
   }, [loadBoard, checkAtStartup]);
 
-  useGuideLanguage(settings.language, replaceSystemProfiles);
+  useGuideLanguage(settings.language, replaceSystemProfiles, guideAtStartup);
 
   // Leaving Edit Mode ends what can be undone.
   useEffect(() => {
@@ -156,7 +163,7 @@ export default function App() {
         );
       }
     },
-    [isAlwaysOnTop],
+    [isAlwaysOnTop, setSettings],
   );
 
   const handleToggleAlwaysOnTop = useCallback(() => {
@@ -168,7 +175,7 @@ export default function App() {
     invoke("set_always_on_top", { alwaysOnTop }).catch((error: unknown) =>
       console.error("Failed to toggle always on top:", error),
     );
-  }, [isAlwaysOnTop, settings]);
+  }, [isAlwaysOnTop, settings, setSettings]);
 
   /**
    * Deletes a widget (one undo step), or asks first for a pasted picture.

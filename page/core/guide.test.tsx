@@ -1,11 +1,14 @@
 import { act, renderHook } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { beforeAll, describe, expect, it, vi } from "vitest";
 import { invoke } from "../shell/bridge";
 import { buildGuideProfile, buildSystemProfiles, guideProfileId } from "./guide";
 import { isSystemProfile } from "../data/profiles";
 import { useGuideLanguage } from "./useGuideLanguage";
+import { loadLanguage } from "../locales/i18n";
 
 vi.mock("../shell/bridge", () => ({ invoke: vi.fn() }));
+
+beforeAll(() => loadLanguage("ja"));
 
 describe("buildGuideProfile", () => {
   it("is a system profile with two tabs and thirteen widgets", () => {
@@ -176,6 +179,28 @@ describe("useGuideLanguage", () => {
     unmount();
     await act(async () => pending[2]("/late.png"));
     expect(onBuilt).toHaveBeenCalledTimes(1);
+  });
+
+  it("waits for the start-up and builds nothing for the language it built the guide in", async () => {
+    vi.mocked(invoke).mockReset().mockResolvedValue("");
+    const onBuilt = vi.fn();
+    const { rerender } = renderHook(
+      ({ lang, loading }) => useGuideLanguage(lang, onBuilt, { loading, language: "en" }),
+      { initialProps: { lang: "auto", loading: true } },
+    );
+    rerender({ lang: "en", loading: false });
+    await act(async () => {});
+    expect(invoke).not.toHaveBeenCalled();
+    expect(onBuilt).not.toHaveBeenCalled();
+
+    rerender({ lang: "ja", loading: false });
+    await act(async () => {});
+    rerender({ lang: "en", loading: false });
+    await act(async () => {});
+    expect(onBuilt.mock.calls.map(([[guide]]) => guide.items[0].title)).toEqual([
+      buildGuideProfile("ja").items[0].title,
+      buildGuideProfile("en").items[0].title,
+    ]);
   });
 
   it("builds the guide without the picture when the host cannot give it", async () => {

@@ -16,6 +16,7 @@ import {
 } from "../data/profiles";
 import { loadSettings, type SettingsRecord } from "../data/settings";
 import { appStore, STORE_FILE } from "../data/store";
+import { loadLanguage } from "../locales/i18n";
 
 export interface StartupState {
   board: BoardState;
@@ -68,17 +69,33 @@ export function getGuidePaths(quiet = false): Promise<[string, string]> {
   return Promise.all([getSampleImagePath(quiet), getTextEditorPath(quiet)]);
 }
 
-export async function runStartup(): Promise<StartupState> {
-  const data = await loadProfileData();
+/**
+ * The stored settings, with the table of their language loaded so that the
+ * first picture is in that language. A table that cannot be loaded leaves
+ * the texts in English.
+ */
+async function loadSettingsAndTexts(): Promise<SettingsRecord> {
   const settings = await loadSettings();
+  await loadLanguage(settings.language).catch((error: unknown) =>
+    console.error("Failed to load the interface texts:", error),
+  );
+  return settings;
+}
+
+export async function runStartup(): Promise<StartupState> {
+  // The board, the settings, the store's own notice and the guide's paths do
+  // not depend on one another: all are asked for at once.
+  const [data, settings, recovered, [path, editor]] = await Promise.all([
+    loadProfileData(),
+    loadSettingsAndTexts(),
+    appStore.recoveredNotice().catch(() => null),
+    getGuidePaths(),
+  ]);
 
   // The host may have found "store.json" unreadable and started afresh, or
   // the board data may not have been readable: the user must hear that
   // their data was kept aside.
-  const notices = [
-    await appStore.recoveredNotice().catch(() => null),
-    data.keptAsideAs ? keptAsideNotice(data.keptAsideAs) : null,
-  ];
+  const notices = [recovered, data.keptAsideAs ? keptAsideNotice(data.keptAsideAs) : null];
   for (const notice of notices) {
     if (!notice) continue;
     message(notice, { title: "Lumarix", kind: "warning" }).catch((error: unknown) =>
@@ -98,7 +115,6 @@ export async function runStartup(): Promise<StartupState> {
     );
   }
 
-  const [path, editor] = await getGuidePaths();
   const loaded: BoardState = {
     profiles: data.profiles,
     systemProfiles: buildSystemProfiles(settings.language, path, editor),

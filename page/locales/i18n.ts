@@ -1,6 +1,7 @@
 // Interface texts: a lookup by key in the table of the chosen language, then
-// in English, then the key itself.
-import { translationTables } from "./index";
+// in English, then the key itself. A language's table is looked up only once
+// it is loaded (`loadLanguage`); until then its texts show in English.
+import { isTableLoaded, loadTable, translationTables } from "./index";
 
 export type TranslationTables = Record<string, Record<string, string>>;
 
@@ -49,6 +50,30 @@ export function createTranslator(
   const lookup = (source: Record<string, string>, key: string): string | undefined =>
     Object.hasOwn(source, key) && source[key] ? source[key] : undefined;
   return { lang, t: (key) => lookup(table, key) ?? lookup(english, key) ?? key };
+}
+
+/** True when the texts of the settings' `language` can be shown at once. */
+export function isLanguageLoaded(language?: string | null): boolean {
+  return isTableLoaded(resolveLanguage(language));
+}
+
+/**
+ * Loads the table of the settings' `language`, so that translators made
+ * afterwards show its texts. Rejects when the table could not be loaded.
+ */
+export function loadLanguage(language?: string | null): Promise<void> {
+  return loadTable(resolveLanguage(language));
+}
+
+/**
+ * A translator for the settings' `language` once its table is loaded; when
+ * the table cannot be loaded (logged), its texts show in English.
+ */
+export async function loadTranslator(language?: string | null): Promise<Translator> {
+  await loadLanguage(language).catch((error: unknown) =>
+    console.error("Failed to load the interface texts:", error),
+  );
+  return createTranslator(language);
 }
 
 /** The translator under the name the rest of the page uses. */

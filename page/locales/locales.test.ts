@@ -1,6 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import en from "./en";
-import { translationTables } from ".";
+import { loadTable, TABLE_LANGUAGES, translationTables } from ".";
 
 // Keys that only English and Japanese carry; every other language shows them in English.
 const ENGLISH_FALLBACK_KEYS = [
@@ -78,7 +78,10 @@ const TELLING_ROWS: [string, string[]][] = [
 ];
 
 describe("interface text tables", () => {
+  beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadTable)));
+
   it("has exactly the ten language tables and 151 English keys", () => {
+    expect([...TABLE_LANGUAGES].sort()).toEqual([...CODES].sort());
     expect(Object.keys(translationTables).sort()).toEqual([...CODES].sort());
     expect(englishKeys).toHaveLength(151);
     expect(ENGLISH_FALLBACK_KEYS.every((key) => key in en)).toBe(true);

@@ -19,7 +19,7 @@ import {
 } from "../data/profiles";
 import { saveRecords } from "../data/records";
 import { createDefaultSettings, type SettingsRecord } from "../data/settings";
-import { getTranslator } from "../locales/i18n";
+import { getTranslator, loadTranslator } from "../locales/i18n";
 import { invoke, pluginCmd } from "../shell/bridge";
 import type { FeatureDialogs } from "../shared/featureDialogs";
 import { planBoardRestore, type ImportedBackup } from "./backup";
@@ -182,7 +182,7 @@ export function useDataMaintenance(input: DataMaintenanceInput): FeatureDialogs 
           }
           if (board) replaceBoard(board);
           if (settings) await applyToHost(settings);
-          const { t: after } = getTranslator((settings ?? current).language);
+          const { t: after } = await loadTranslator((settings ?? current).language);
           window.alert(after("settings.backup.import_success"));
         } catch (error) {
           console.error("Failed to restore backup:", error);
@@ -212,7 +212,7 @@ export function useDataMaintenance(input: DataMaintenanceInput): FeatureDialogs 
         replaceBoard(board);
         // Start at login goes too: the reset record says it is off.
         await applyToHost(settings);
-        window.alert(getTranslator(settings.language).t("settings.reset.success"));
+        window.alert((await loadTranslator(settings.language)).t("settings.reset.success"));
       } catch (error) {
         console.error("Failed to factory reset:", error);
         window.alert(`Failed to reset: ${String(error)}`);
