@@ -66,6 +66,22 @@ lmx_configure_build() {
   cmake --build "$dir" -j"$(nproc)"
 }
 
+# The sanitized build: clang with AddressSanitizer and UBSan (errors fatal)
+# and the fuzzer's coverage instrumentation, on the page of $LMX_BUILD. It
+# holds both the sanitized host tests and the fuzz targets (scripts/fuzz.sh),
+# so that the libraries are compiled once for both.
+LMX_SANITIZED_BUILD=${LMX_FUZZ_BUILD:-$LMX_BUILD-fuzz}
+LMX_FUZZ_TARGET_NAMES=(fuzz_store_file fuzz_window_state fuzz_second_launch fuzz_bridge)
+lmx_configure_sanitized() {
+  if [ ! -f "$LMX_BUILD/page-dist/index.html" ]; then
+    lmx_log "no page build in $LMX_BUILD/page-dist: run the host build first"
+    return 1
+  fi
+  cmake -S "$LMX_ROOT" -B "$LMX_SANITIZED_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DLMX_FUZZ=ON -DLMX_BUILD_APP=OFF \
+    -DLMX_PAGE_DIST="$LMX_BUILD/page-dist" >/dev/null
+}
+
 # Starts Xvfb on a free display with openbox when no display is present.
 # Sets DISPLAY and LMX_XVFB_PID / LMX_WM_PID.
 lmx_start_display() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) and
-# runs each one over its seed corpus in tests/fuzz/corpus/<target>.
+# Builds the libFuzzer targets with clang (AddressSanitizer and UBSan, in the
+# sanitized build that scripts/test.sh runs the host tests from too) and runs
+# each one over its seed corpus in tests/fuzz/corpus/<target>.
 #
 #   scripts/fuzz.sh [RUNS]        RUNS inputs per target (default 1000000)
 #   scripts/fuzz.sh --quick       a few thousand inputs each, as test.sh does
@@ -17,16 +18,11 @@ set -e
 
 runs=${1:-1000000}
 [ "$runs" = "--quick" ] && runs=${LMX_FUZZ_QUICK_RUNS:-3000}
-out=${LMX_FUZZ_BUILD:-$LMX_BUILD-fuzz}
-read -r -a targets <<<"${LMX_FUZZ_TARGETS:-fuzz_store_file fuzz_window_state fuzz_second_launch fuzz_bridge}"
+out=$LMX_SANITIZED_BUILD
+read -r -a targets <<<"${LMX_FUZZ_TARGETS:-${LMX_FUZZ_TARGET_NAMES[*]}}"
 
-page_dist=$LMX_BUILD/page-dist
-if [ ! -f "$page_dist/index.html" ]; then
-  lmx_log "no page build in $page_dist: run the host build first"
-  exit 1
-fi
-cmake -S "$LMX_ROOT" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DLMX_FUZZ=ON -DLMX_BUILD_APP=OFF -DLMX_PAGE_DIST="$page_dist" >/dev/null
+# Nothing to do here when scripts/test.sh has built them already.
+lmx_configure_sanitized
 cmake --build "$out" -j"$(nproc)" --target "${targets[@]}"
 
 jobs=${LMX_FUZZ_JOBS:-1}
