@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite: the host tests (CTest), the
-# host tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the fuzz targets over their seed corpus,
+# Builds everything and runs every test suite: clang-format and clang-tidy,
+# the host tests (CTest), the host tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the fuzz targets over their seed corpus,
 # the page's checks and tests (ESLint, Prettier, TypeScript, Vitest) and the
 # end-to-end tests of the real program under Xvfb, and one brief run of each
 # benchmark. Exits non-zero on any failure.
@@ -24,6 +24,8 @@ step() {
   if ! "$@"; then
     failures+=("$name")
     lmx_log "!! $name failed"
+    lmx_log "   $name: $((SECONDS - started)) s"
+    return 1
   fi
   lmx_log "   $name: $((SECONDS - started)) s"
 }
@@ -31,22 +33,42 @@ step() {
 # The end-to-end tests point the update check at a server of their own
 # through the environment (a test build's setting; shipped builds ignore it).
 host_build() { lmx_configure_build "$LMX_BUILD" -DLMX_UPDATE_URL_FROM_ENV=ON; }
-# clang-format and clang-tidy over the host code (the GTK backend's headers
-# make tidy slow there, so it covers the platform-free code).
-host_checks() {
+host_format() {
   local files
   mapfile -t files < <(cd "$LMX_ROOT" && git ls-files '*.cpp' '*.hpp')
-  (cd "$LMX_ROOT" && clang-format --dry-run --Werror "${files[@]}") || return 1
+  (cd "$LMX_ROOT" && clang-format --dry-run --Werror "${files[@]}")
+}
+# clang-tidy over the platform-free host code (the GTK backend's headers make
+# tidy slow there). It takes minutes of processor time, so it runs beside the
+# other suites at the lowest priority: on a machine of few cores it fills the
+# time they leave a core idle (links, single-threaded checks, the end-to-end
+# tests' waits) and finishes at full speed once they are done.
+tidy_log=$LMX_BUILD/clang-tidy.log
+tidy_start() {
+  local files
   mapfile -t files < <(cd "$LMX_ROOT" && git ls-files 'shell/core/*.cpp' 'shell/components/*.cpp' 'src/*.cpp')
+  tidy_started=$SECONDS
   (cd "$LMX_ROOT" && printf '%s\n' "${files[@]}" |
-    xargs -P "$(nproc)" -n 4 clang-tidy -p "$LMX_BUILD" --quiet 2>/dev/null)
+    nice -n 19 xargs -P "$(nproc)" -n 2 clang-tidy -p "$LMX_BUILD" --quiet 2>/dev/null) >"$tidy_log" &
+  tidy_pid=$!
+}
+tidy_wait() {
+  local status=0
+  wait "$tidy_pid" || status=1
+  cat "$tidy_log"
+  lmx_log "   clang-tidy ran for $((SECONDS - tidy_started)) s beside the other suites"
+  return $status
 }
 host_tests() { ctest --test-dir "$LMX_BUILD" --output-on-failure -j"$(nproc)"; }
-sanitized() {
-  lmx_configure_build "$LMX_BUILD-asan" -DLMX_SANITIZE=ON -DLMX_BUILD_APP=OFF \
-    -DLMX_PAGE_DIST="$LMX_BUILD/page-dist" &&
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir "$LMX_BUILD-asan" --output-on-failure -j"$(nproc)"
+# The host tests and the fuzz targets come from one clang build with
+# AddressSanitizer and UBSan; any report stops the test and fails it.
+sanitized_build() {
+  lmx_configure_sanitized &&
+    cmake --build "$LMX_SANITIZED_BUILD" -j"$(nproc)"
+}
+sanitized_tests() {
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$LMX_SANITIZED_BUILD" --output-on-failure -j"$(nproc)"
 }
 # The libFuzzer targets over their seed corpus, a few thousand inputs each
 # (scripts/fuzz.sh with a number of runs fuzzes for longer).
@@ -68,14 +90,18 @@ bench_smoke() {
 
 step "host build" host_build
 if [ ${#failures[@]} -eq 0 ]; then
-  step "host checks (clang-format, clang-tidy)" host_checks
+  tidy_start
+  step "host checks (clang-format)" host_format
   step "host tests" host_tests
-  step "host tests (ASan+UBSan)" sanitized
-  step "fuzz targets (libFuzzer, seed corpus)" fuzz_quick
+  if step "sanitized build (clang, ASan+UBSan: host tests, fuzz targets)" sanitized_build; then
+    step "host tests (ASan+UBSan)" sanitized_tests
+    step "fuzz targets (libFuzzer, seed corpus)" fuzz_quick
+  fi
   step "page checks" page_checks
   step "page tests" page_tests
   step "end-to-end tests" e2e_tests
   step "benchmarks (one brief run each)" bench_smoke
+  step "host checks (clang-tidy, waited for)" tidy_wait
 fi
 
 if [ ${#failures[@]} -ne 0 ]; then
