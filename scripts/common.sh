@@ -17,8 +17,9 @@ LMX_RUN_PACKAGES=(
   xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick
   fonts-noto-cjk
 )
+# procps: pgrep, for the end-to-end tests and test.sh.
 LMX_TEST_PACKAGES=(
-  webkit2gtk-driver
+  webkit2gtk-driver procps
   clang libclang-rt-14-dev
   python3-dbus python3-gi xclip wmctrl
   xserver-xorg-core xserver-xorg-video-dummy

@@ -53,7 +53,13 @@ tidy_start() {
   tidy_pid=$!
 }
 tidy_wait() {
-  local status=0
+  local status=0 p
+  # Nothing else is left to run: tidy gets back a normal share of the
+  # machine, where that is allowed (lowering a nice value needs root), so
+  # that other work on a shared machine does not hold it back.
+  for p in $(pgrep -P "$tidy_pid"); do
+    renice -n 0 -p "$p" $(pgrep -P "$p") >/dev/null 2>&1 || true
+  done
   wait "$tidy_pid" || status=1
   cat "$tidy_log"
   lmx_log "   clang-tidy ran for $((SECONDS - tidy_started)) s beside the other suites"
