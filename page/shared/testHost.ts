@@ -90,8 +90,8 @@ export const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
 
 /**
  * Renders the whole page over a fake store that holds `records`, and waits
- * until its content is drawn. The caller clears the store with
- * `injectAppStore(null)` after the test.
+ * until its content is drawn. `setUpPageTests` puts the page's own store
+ * back after each test.
  */
 export async function startApp(records: Record<string, unknown>): Promise<FakeStore> {
   const store = createFakeStore(records);
