@@ -2,6 +2,7 @@
 // with its existence check, the running-programs picker, the file chooser
 // and, for a pasted picture, its storage folder.
 import { useEffect, useState } from "react";
+import { directHostQueries } from "../board/hostQueries";
 import { isBareProgramName, stripQuotes } from "../board/paths";
 import { Icon } from "../shared/icons";
 import type { Item, ItemType } from "../data/profiles";
@@ -25,9 +26,9 @@ function usePathNotFound(type: ItemType, targetPath: string): boolean {
   useEffect(() => {
     if (!checkable) return;
     let current = true;
-    invoke<Record<string, boolean>>("check_paths_exist", { paths: [p] }).then(
+    directHostQueries.pathExists(p).then(
       (exists) => {
-        if (current) setAnswer({ path: p, missing: exists?.[p] !== true });
+        if (current) setAnswer({ path: p, missing: !exists });
       },
       () => {
         if (current) setAnswer({ path: p, missing: false });
