@@ -22,13 +22,17 @@ export function answerFrom(handlers: Record<string, HostHandler>): void {
   });
 }
 
-/** A host whose events and window visibility answer too, built without an update check. */
+/**
+ * A host whose events and window visibility answer too, built without an
+ * update check and knowing no text editor (the page asks for one as it starts).
+ */
 export function fakeHost(handlers: Record<string, HostHandler> = {}): void {
   answerFrom({
     "plugin:event|listen": () => null,
     "plugin:event|unlisten": () => null,
     "plugin:window|is_visible": () => true,
     get_update_document_url: () => "",
+    get_default_text_editor: () => "",
     ...handlers,
   });
 }
