@@ -181,6 +181,18 @@ describe("start-up with data of the wrong type", () => {
       },
     });
     expect(calls("update_global_shortcut")).toEqual([{ shortcut: "Control+Shift+Space" }]);
+    // The stored record is kept aside, and the user told once where.
+    const kept = [...store.data.keys()].find((k) => k.startsWith("settings.unreadable-"));
+    expect(store.data.get(kept as string)).toMatchObject({ globalShortcut: 5 });
+    expect(calls("plugin:dialog|message")).toEqual([
+      expect.objectContaining({
+        kind: "warning",
+        message:
+          "Some settings in store.json could not be read (globalShortcut, inAppShortcuts.close); " +
+          "their defaults are used. The settings as they were stored are kept in store.json " +
+          `under "${kept}".`,
+      }),
+    ]);
     fireEvent.contextMenu(screen.getByTestId("sidebar"));
     await settle();
     chooseFromMenu("Settings...");

@@ -14,7 +14,7 @@ import {
   loadProfileData,
   userProfiles,
 } from "../data/profiles";
-import { loadSettings, type SettingsRecord } from "../data/settings";
+import { loadStoredSettings, type LoadedSettings, type SettingsRecord } from "../data/settings";
 import { appStore, STORE_FILE } from "../data/store";
 import { loadLanguage } from "../locales/i18n";
 
@@ -50,6 +50,21 @@ export function keptAsideNotice(key: string): string {
   );
 }
 
+/** The most field names a notice lists; the rest are counted. */
+const LISTED_FIELDS = 8;
+
+/** What the user is told when stored settings could not be read and were kept aside. */
+export function settingsKeptAsideNotice(key: string, unreadable: readonly string[]): string {
+  const whole = unreadable.length === 1 && unreadable[0] === "settings";
+  const listed = unreadable.slice(0, LISTED_FIELDS).join(", ");
+  const more = unreadable.length - LISTED_FIELDS;
+  const fields = more > 0 ? `${listed} and ${more} more` : listed;
+  const what = whole
+    ? "The settings in " + STORE_FILE + " could not be read; the default settings are used."
+    : `Some settings in ${STORE_FILE} could not be read (${fields}); their defaults are used.`;
+  return `${what} The settings as they were stored are kept in ${STORE_FILE} under "${key}".`;
+}
+
 /**
  * The launcher of the user's text editor, or "" when the host knows none
  * (logged as a warning unless `quiet`).
@@ -74,28 +89,36 @@ export function getGuidePaths(quiet = false): Promise<[string, string]> {
  * first picture is in that language. A table that cannot be loaded leaves
  * the texts in English.
  */
-async function loadSettingsAndTexts(): Promise<SettingsRecord> {
-  const settings = await loadSettings();
-  await loadLanguage(settings.language).catch((error: unknown) =>
+async function loadSettingsAndTexts(): Promise<LoadedSettings> {
+  const loaded = await loadStoredSettings();
+  await loadLanguage(loaded.settings.language).catch((error: unknown) =>
     console.error("Failed to load the interface texts:", error),
   );
-  return settings;
+  return loaded;
 }
 
 export async function runStartup(): Promise<StartupState> {
   // The board, the settings, the store's own notice and the guide's paths do
   // not depend on one another: all are asked for at once.
-  const [data, settings, recovered, [path, editor]] = await Promise.all([
+  const [data, loadedSettings, recovered, [path, editor]] = await Promise.all([
     loadProfileData(),
     loadSettingsAndTexts(),
     appStore.recoveredNotice().catch(() => null),
     getGuidePaths(),
   ]);
 
+  const { settings } = loadedSettings;
+
   // The host may have found "store.json" unreadable and started afresh, or
-  // the board data may not have been readable: the user must hear that
-  // their data was kept aside.
-  const notices = [recovered, data.keptAsideAs ? keptAsideNotice(data.keptAsideAs) : null];
+  // the board data or the settings may not have been readable: the user must
+  // hear that their data was kept aside.
+  const notices = [
+    recovered,
+    data.keptAsideAs ? keptAsideNotice(data.keptAsideAs) : null,
+    loadedSettings.keptAsideAs
+      ? settingsKeptAsideNotice(loadedSettings.keptAsideAs, loadedSettings.unreadable)
+      : null,
+  ];
   for (const notice of notices) {
     if (!notice) continue;
     message(notice, { title: "Lumarix", kind: "warning" }).catch((error: unknown) =>

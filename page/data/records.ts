@@ -7,13 +7,13 @@ import {
   profileDataRecord,
   type ProfileDataToSave,
 } from "./profiles";
-import { SETTINGS_KEY, type SettingsRecord } from "./settings";
+import { isUnreadableSettingsKey, SETTINGS_KEY, type SettingsRecord } from "./settings";
 import { appStore } from "./store";
 
 export interface RecordsToSave {
   settings?: SettingsRecord;
   profileData?: ProfileDataToSave;
-  /** Also removes the board data kept aside when it could not be read (a reset erases it). */
+  /** Also removes the board data and settings kept aside when they could not be read (a reset erases them). */
   removeUnreadableData?: boolean;
 }
 
@@ -29,7 +29,9 @@ export async function saveRecords(records: RecordsToSave): Promise<void> {
     writes.push([PROFILE_DATA_KEY, profileDataRecord(records.profileData)]);
   }
   const removals = records.removeUnreadableData
-    ? (await appStore.keys()).filter(isUnreadableDataKey)
+    ? (await appStore.keys()).filter(
+        (key) => isUnreadableDataKey(key) || isUnreadableSettingsKey(key),
+      )
     : [];
   const touched = [...writes.map(([key]) => key), ...removals];
   const earlier = await Promise.all(touched.map((key) => appStore.get(key)));

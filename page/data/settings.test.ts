@@ -1,11 +1,12 @@
 import fc from "fast-check";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFakeStore, type FakeStore } from "./fakeStore";
 import {
   defaultInAppShortcuts,
   defaultSettings,
   getAppVersion,
   loadSettings,
+  loadStoredSettings,
   sanitizeSettings,
   saveSettings,
   type SettingsRecord,
@@ -19,7 +20,10 @@ const useStore = (initial: Record<string, unknown> = {}) => {
 };
 
 beforeEach(() => useStore());
-afterEach(() => injectAppStore(null));
+afterEach(() => {
+  injectAppStore(null);
+  vi.restoreAllMocks();
+});
 
 describe("defaultSettings", () => {
   it("holds every field with its default value", () => {
@@ -73,6 +77,17 @@ describe("loadSettings", () => {
   it.each([
     ["absent", undefined],
     ["null", null],
+  ])("writes and returns the defaults when the stored value is %s", async (_, stored) => {
+    useStore(stored === undefined ? {} : { settings: stored });
+    const loaded = await loadStoredSettings();
+    expect(loaded).toEqual({ settings: defaultSettings, unreadable: [] });
+    expect(store.writes).toEqual([
+      { op: "set", key: "settings", value: defaultSettings },
+      { op: "save" },
+    ]);
+  });
+
+  it.each([
     ["false", false],
     ["0", 0],
     ["the empty string", ""],
@@ -80,14 +95,64 @@ describe("loadSettings", () => {
     ["a number", 42],
     ["true", true],
     ["a list", [{ alwaysOnTop: true }]],
-  ])("writes and returns the defaults when the stored value is %s", async (_, stored) => {
-    useStore(stored === undefined ? {} : { settings: stored });
-    const loaded = await loadSettings();
-    expect(loaded).toEqual(defaultSettings);
+  ])("keeps a stored %s aside, then writes and returns the defaults", async (_, stored) => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    useStore({ settings: stored });
+    const loaded = await loadStoredSettings();
+    expect(loaded.settings).toEqual(defaultSettings);
+    expect(loaded.unreadable).toEqual(["settings"]);
+    const kept = loaded.keptAsideAs as string;
+    expect(kept).toMatch(/^settings\.unreadable-\d+$/);
     expect(store.writes).toEqual([
+      { op: "set", key: kept, value: stored },
       { op: "set", key: "settings", value: defaultSettings },
       { op: "save" },
     ]);
+  });
+
+  it("keeps a record with wrong-typed fields aside once, and writes the record in use", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const stored = { language: "ja", checkForUpdates: "yes", inAppShortcuts: { undo: 7 } };
+    useStore({ settings: stored });
+    const loaded = await loadStoredSettings();
+    expect(loaded.unreadable.sort()).toEqual(["checkForUpdates", "inAppShortcuts.undo"]);
+    expect(store.data.get(loaded.keptAsideAs as string)).toEqual(stored);
+    expect(store.data.get("settings")).toEqual({
+      ...defaultSettings,
+      language: "ja",
+      inAppShortcuts: {},
+    });
+    expect(store.writes.at(-1)).toEqual({ op: "save" });
+    // The next start finds a whole record: nothing more is kept or written.
+    store.writes.length = 0;
+    expect((await loadStoredSettings()).keptAsideAs).toBeUndefined();
+    expect(store.writes).toEqual([]);
+  });
+
+  it("for any stored value, loses nothing silently", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const keys = Object.keys(defaultSettings);
+    const stored = fc.oneof(
+      fc.jsonValue(),
+      fc.dictionary(fc.constantFrom(...keys, "inAppShortcuts"), fc.jsonValue()),
+    );
+    await fc.assert(
+      fc.asyncProperty(stored, async (generated) => {
+        const value: unknown = JSON.parse(JSON.stringify(generated));
+        useStore(value === undefined ? {} : { settings: value });
+        const loaded = await loadStoredSettings();
+        const written = store.data.get("settings");
+        expect(written).toBeDefined();
+        if (loaded.keptAsideAs !== undefined) {
+          expect(store.data.get(loaded.keptAsideAs)).toEqual(value);
+          expect(loaded.unreadable.length).toBeGreaterThan(0);
+        } else if (JSON.stringify(written) !== JSON.stringify(value)) {
+          // Replaced without a copy only when nothing was stored.
+          expect(value ?? null).toBeNull();
+        }
+      }),
+      { numRuns: 200 },
+    );
   });
 
   it("fills a partial record with defaults in memory and writes nothing", async () => {
@@ -111,13 +176,18 @@ describe("loadSettings", () => {
   });
 
   it.each([null, "Control+KeyZ", [], 3])(
-    "uses the default shortcuts when the stored inAppShortcuts is %j",
+    "uses the default shortcuts when the stored inAppShortcuts is %j, keeping it aside",
     async (shortcuts) => {
+      vi.spyOn(console, "warn").mockImplementation(() => {});
       useStore({ settings: { inAppShortcuts: shortcuts, autostart: true } });
-      const loaded = await loadSettings();
-      expect(loaded.inAppShortcuts).toEqual(defaultInAppShortcuts);
-      expect(loaded.autostart).toBe(true);
-      expect(store.writes).toEqual([]);
+      const loaded = await loadStoredSettings();
+      expect(loaded.settings.inAppShortcuts).toEqual(defaultInAppShortcuts);
+      expect(loaded.settings.autostart).toBe(true);
+      expect(loaded.unreadable).toEqual(["inAppShortcuts"]);
+      expect(store.data.get(loaded.keptAsideAs as string)).toEqual({
+        inAppShortcuts: shortcuts,
+        autostart: true,
+      });
     },
   );
 

@@ -241,9 +241,10 @@ export function sanitizeSettings(stored: unknown): SanitizedSettings | null {
     } else if (typeof value !== typeof fallback) {
       ignored.push(key);
     } else if (typeof value === "number") {
+      // A fixed window size of 0 or less means "not set": its default, and no loss.
       const n = storedNumber(key as keyof SettingsRecord, value);
-      if (n === undefined) ignored.push(key);
-      else record[key] = n;
+      if (n !== undefined) record[key] = n;
+      else if (!Number.isFinite(value)) ignored.push(key);
     } else {
       record[key] = value;
     }
@@ -260,24 +261,60 @@ export function mergeStoredSettings(stored: unknown): SettingsRecord | null {
   return sanitizeSettings(stored)?.record ?? null;
 }
 
+const UNREADABLE_SETTINGS_PREFIX = `${SETTINGS_KEY}.unreadable-`;
+
+/** The store key under which a settings value that could not be read is kept. */
+export function unreadableSettingsKey(now: number = Date.now()): string {
+  return `${UNREADABLE_SETTINGS_PREFIX}${now}`;
+}
+
+/** Whether a store key holds settings kept aside by `loadStoredSettings`. */
+export const isUnreadableSettingsKey = (key: string): boolean =>
+  key.startsWith(UNREADABLE_SETTINGS_PREFIX);
+
+/** What the settings load gave: the record, and what had to be kept aside. */
+export interface LoadedSettings {
+  settings: SettingsRecord;
+  /**
+   * The store key under which the stored value was kept because it (or some
+   * of its fields) could not be read; absent when everything was read.
+   */
+  keptAsideAs?: string;
+  /** The fields that could not be read, or ["settings"] for a value that is no record. */
+  unreadable: string[];
+}
+
 /**
- * Reads the settings. When nothing usable is stored, the defaults are written
- * to the store and returned; a stored record is completed with defaults in
- * memory only (they reach the store with the next save).
+ * Reads the settings. When nothing is stored, the defaults are written and
+ * returned; a stored record is completed with defaults in memory only (they
+ * reach the store with the next save).
+ *
+ * A stored value is never silently replaced: when it is no record, or some
+ * of its fields have the wrong type, it is first kept as it was under a key
+ * of its own (`unreadableSettingsKey`), and the record that is used is
+ * written at once, so the user is told about it at this start only.
  */
-export async function loadSettings(): Promise<SettingsRecord> {
+export async function loadStoredSettings(): Promise<LoadedSettings> {
   const stored = await appStore.get(SETTINGS_KEY);
   const read = sanitizeSettings(stored);
-  if (read) {
-    if (read.ignored.length > 0) {
-      console.warn("Settings of the wrong type were replaced by their defaults:", read.ignored);
-    }
-    return read.record;
+  const nothingStored = stored === undefined || stored === null;
+  const unreadable = read ? read.ignored : nothingStored ? [] : [SETTINGS_KEY];
+  if (read && unreadable.length === 0) return { settings: read.record, unreadable };
+  const settings = read ? read.record : createDefaultSettings();
+  let keptAsideAs: string | undefined;
+  if (unreadable.length > 0) {
+    keptAsideAs = unreadableSettingsKey();
+    console.warn(`Settings that could not be read are kept as "${keptAsideAs}":`, unreadable);
+    await appStore.set(keptAsideAs, stored);
   }
-  const defaults = createDefaultSettings();
-  await appStore.set(SETTINGS_KEY, defaults);
+  await appStore.set(SETTINGS_KEY, settings);
   await appStore.save();
-  return defaults;
+  return keptAsideAs ? { settings, keptAsideAs, unreadable } : { settings, unreadable };
+}
+
+/** The settings record; see `loadStoredSettings`. */
+export async function loadSettings(): Promise<SettingsRecord> {
+  return (await loadStoredSettings()).settings;
 }
 
 /** Stores the whole record and saves the store file. */

@@ -80,7 +80,11 @@ test("hostile files at start: the board and the settings page come up, unreadabl
     what: "the kept copy",
   });
   assert.deepEqual(stored()[keptKey], profileData);
-  await waitFor(() => w.visibleWindowsNamed("Lumarix").length === 2, { what: "the notice" });
+  // So are the settings of the wrong type: a notice for each.
+  const keptSettings = Object.keys(stored()).find((k) => k.startsWith("settings.unreadable-"));
+  assert.equal(stored()[keptSettings].globalShortcut, 5);
+  assert.equal(stored().settings.globalShortcut, "Control+Shift+Space");
+  await waitFor(() => w.visibleWindowsNamed("Lumarix").length === 3, { what: "the notices" });
 
   // The settings page opens and offers what it can.
   await (await card("item_settings")).click();
