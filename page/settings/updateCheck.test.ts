@@ -125,6 +125,46 @@ describe("fetchUpdateInfo", () => {
     expect(warn).toHaveBeenCalledTimes(cases.length);
   });
 
+  it("stops the download of a document past its limit, declared or not", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const chunk = new Uint8Array(1024).fill(32);
+    /** A body that never ends, counting the bytes taken from it, and the request's signal. */
+    const endless = (headers: Record<string, string>) => {
+      const seen = { bytes: 0, signal: undefined as AbortSignal | undefined };
+      const fetch = vi.fn<typeof globalThis.fetch>((_url, init) => {
+        seen.signal = init?.signal ?? undefined;
+        const body = new ReadableStream<Uint8Array>(
+          {
+            pull(controller) {
+              seen.bytes += chunk.byteLength;
+              controller.enqueue(chunk);
+            },
+          },
+          { highWaterMark: 0 },
+        );
+        return Promise.resolve(new Response(body, { headers }));
+      });
+      return { seen, fetch };
+    };
+    const cases = [
+      ["a declared length", { "content-length": String(2 ** 30) }, 0],
+      ["no declared length", {}, 8 * 1024 + chunk.byteLength],
+    ] as const;
+    for (const [name, headers, readAtMost] of cases) {
+      const { seen, fetch } = endless(headers);
+      await expect(
+        fetchUpdateInfo({ url, current: "1.0.0", fetch, maxBytes: 8 * 1024 }),
+        name,
+      ).resolves.toBeNull();
+      expect(seen.bytes, name).toBeLessThanOrEqual(readAtMost);
+      expect(seen.signal?.aborted, name).toBe(true);
+    }
+    expect(warn).toHaveBeenCalledWith(
+      "Error checking for updates:",
+      expect.objectContaining({ message: expect.stringMatching(/too large/) }),
+    );
+  });
+
   it("gives up after its time-out, also while the body is still coming", async () => {
     vi.useFakeTimers();
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});

@@ -78,10 +78,17 @@ export function isOpenableDownload(url: string): boolean {
   }
 }
 
-/** The body of a response as text, refused past `maxBytes`. */
+/**
+ * The body of a response as text, refused past `maxBytes`: a declared length
+ * beyond it before any of the body is read, an undeclared one as soon as the
+ * bytes read pass it. The caller aborts the request when this throws, so
+ * the rest of the body is never downloaded.
+ */
 async function cappedText(response: Response, maxBytes: number): Promise<string> {
   const declared = Number(response.headers.get("content-length"));
-  if (Number.isFinite(declared) && declared > maxBytes) throw new Error("document too large");
+  if (Number.isFinite(declared) && declared > maxBytes) {
+    throw new Error(`document too large (${declared} bytes declared)`);
+  }
   if (!response.body) return "";
   const reader = response.body.getReader();
   const chunks: Uint8Array[] = [];
@@ -154,5 +161,7 @@ export async function fetchUpdateInfo({
     return null;
   } finally {
     clearTimeout(timer);
+    // Whatever ended the check, nothing more of the document is downloaded.
+    abort.abort(new Error("update check ended"));
   }
 }

@@ -4,6 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { BIN, World, waitFor } from "./harness.mjs";
@@ -142,4 +143,41 @@ test("outside text that is not UTF-8 and a runtime folder too long for a socket"
   await waitFor(async () => (await w.events()).some(([n]) => n === "already-running"), { what: "already-running" });
   assert.equal(w.programPids().length, 1);
   assert.ok(readdirSync(w.env.TMPDIR).some((n) => n.startsWith("app.lumarix.lmx-")));
+});
+
+test("an update document declaring 1 GiB is refused before its body is downloaded", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  // The server sends 1 MiB every 25 ms while the reader takes it (the whole
+  // document would take half a minute) and notes how much went out before
+  // the connection was closed.
+  const chunk = Buffer.alloc(1 << 20, 0x20);
+  const sent = { bytes: 0, closed: false };
+  const server = createServer((req, res) => {
+    res.writeHead(200, {
+      "Content-Type": "application/json",
+      "Content-Length": String(2 ** 30),
+      "Access-Control-Allow-Origin": "*",
+    });
+    const timer = setInterval(() => {
+      if (sent.bytes >= 2 ** 30) return res.end();
+      if (res.writableNeedDrain) return;
+      sent.bytes += chunk.length;
+      res.write(chunk);
+    }, 25);
+    res.on("close", () => {
+      clearInterval(timer);
+      sent.closed = true;
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  t.after(() => server.close());
+  w.env.LMX_UPDATE_URL = `http://127.0.0.1:${server.address().port}/version.json`;
+  w.writeStore({ settings: { language: "en" } });
+
+  const d = await w.launch();
+  await d.wait(until.elementLocated(By.css('[data-testid="widget-card"]')), 15000);
+  await waitFor(() => sent.closed, { timeout: 60000, what: "the download to be stopped" });
+  assert.ok(sent.bytes < 2 ** 29, `${sent.bytes} bytes were sent`);
+  assert.deepEqual(await w.invoke("is_directory", { path: "/" }), { ok: true, value: true });
 });
