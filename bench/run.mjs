@@ -3,7 +3,7 @@
 // Xvfb display with openbox, session bus and fresh HOME / XDG folders.
 // Prints medians over the runs and their ratio to the floor.
 //
-//   node bench/run.mjs memory|startup|shortcut|tab|store|roundtrip|all
+//   node bench/run.mjs memory|idle|startup|shortcut|tab|store|roundtrip|all
 //                      [--runs N] [--presses N] [--chromium] [--smoke] [--trace]
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, writeFileSync, readdirSync } from "node:fs";
@@ -200,31 +200,88 @@ function tree(root) {
   return out;
 }
 
-// PSS of the process tree in MB, summed over smaps_rollup, in all and by
-// process name (the web engine's helpers show up under their own names).
-function treePss(root) {
-  let kb = 0;
+// Memory of the process tree in MB, from smaps_rollup, in all and by process
+// name (the web engine's helpers show up under their own names). PSS splits
+// each shared page among every process that maps it, so it moves with
+// whatever else runs on the machine (other WebKit programs share most of the
+// engine's pages); USS (Private_Clean + Private_Dirty) counts only the pages
+// the tree alone holds, and does not.
+function treeMemory(root) {
+  const total = { pss: 0, uss: 0 };
   const byName = {};
   for (const p of tree(root)) {
     try {
-      const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${p}/smaps_rollup`, "utf8"));
-      if (!m) continue;
+      const rollup = readFileSync(`/proc/${p}/smaps_rollup`, "utf8");
+      const kb = (field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? NaN);
+      const pss = kb("Pss") / 1024;
+      const uss = (kb("Private_Clean") + kb("Private_Dirty")) / 1024;
+      if (!Number.isFinite(pss) || !Number.isFinite(uss)) continue;
       const name = readFileSync(`/proc/${p}/comm`, "utf8").trim();
-      kb += Number(m[1]);
-      byName[name] ??= { count: 0, mb: 0 };
+      total.pss += pss;
+      total.uss += uss;
+      byName[name] ??= { count: 0, pss: 0, uss: 0 };
       byName[name].count += 1;
-      byName[name].mb += Number(m[1]) / 1024;
+      byName[name].pss += pss;
+      byName[name].uss += uss;
     } catch {
       /* ended meanwhile */
     }
   }
-  return { mb: kb / 1024, byName };
+  return { ...total, byName };
+}
+
+// The tree's memory once it has held still: sampled every 500 ms from the
+// settled picture on, and taken when the last `window` samples' USS lie
+// within 1 % (at least 0.5 MB) of each other, so a collection or a late
+// allocation of the web engine right after the first picture does not decide
+// the figure. Gives up after `limit` ms and says so.
+async function settledMemory(pid, { window = 6, limit = 60000, first = 2000 } = {}) {
+  await sleep(first);
+  const t0 = Date.now();
+  const samples = [];
+  for (;;) {
+    samples.push(treeMemory(pid));
+    const last = samples.slice(-window);
+    const uss = last.map((m) => m.uss);
+    const spread = Math.max(...uss) - Math.min(...uss);
+    const still = last.length === window && spread <= Math.max(0.5, 0.01 * Math.min(...uss));
+    if (still || Date.now() - t0 > limit) {
+      const m = last[last.length - 1];
+      return { ...m, waitedMs: first + Date.now() - t0, settled: still };
+    }
+    await sleep(500);
+  }
 }
 
 const breakdown = (byName) =>
   Object.entries(byName)
-    .map(([name, { count, mb }]) => `${name}${count > 1 ? ` x${count}` : ""} ${mb.toFixed(1)} MB`)
+    .map(([name, { count, pss, uss }]) => `${name}${count > 1 ? ` x${count}` : ""} ${pss.toFixed(1)}/${uss.toFixed(1)}`)
     .join(", ");
+
+// Processor time (ms, user + system) of the tree and the voluntary context
+// switches of each of its threads (each is a thread going to sleep, so they
+// count wake-ups), by process and thread id.
+function treeActivity(root) {
+  const tick = 1000 / 100; // USER_HZ
+  let cpuMs = 0;
+  const byThread = {};
+  for (const p of tree(root)) {
+    try {
+      const stat = readFileSync(`/proc/${p}/stat`, "utf8");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      cpuMs += (Number(f[11]) + Number(f[12])) * tick;
+      const proc = readFileSync(`/proc/${p}/comm`, "utf8").trim();
+      for (const t of readdirSync(`/proc/${p}/task`)) {
+        const status = readFileSync(`/proc/${p}/task/${t}/status`, "utf8");
+        const n = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0);
+        byThread[`${p}/${t}`] = { name: `${proc}/${readFileSync(`/proc/${p}/task/${t}/comm`, "utf8").trim()}`, n };
+      }
+    } catch {
+      /* ended meanwhile */
+    }
+  }
+  return { cpuMs, byThread };
+}
 
 // --- what is measured ------------------------------------------------------------
 const opts = { runs: 5, presses: 50, chromium: false, smoke: false, trace: false };
@@ -240,7 +297,6 @@ for (let i = 0; i < args.length; i++) {
 }
 if (opts.smoke) Object.assign(opts, { runs: 1, presses: 2 });
 const settle = opts.smoke ? 800 : 2000;
-const idleWait = opts.smoke ? 500 : 8000;
 // How long a picture must stay unchanged to count as the one a key led to.
 const keySettle = opts.smoke ? 300 : 500;
 
@@ -276,36 +332,89 @@ const sizes = [
 ];
 
 async function memory() {
-  console.log(`# idle memory: PSS of the process tree, ${idleWait / 1000} s after the first settled picture`);
-  const idle = async (w, s) => {
-    await sleep(idleWait);
-    return treePss(s.pid);
-  };
-  const floorPss = [];
-  const programPss = sizes.map(() => []);
-  const chromiumPss = [];
+  console.log("# idle memory of the process tree once it holds still (USS within 1 % over 3 s), PSS and USS");
+  const settled = (w, s) => settledMemory(s.pid, opts.smoke ? { window: 2, limit: 2000, first: 300 } : {});
+  const runs = { floor: [], chromium: [] };
+  const programRuns = sizes.map(() => []);
   let floorParts = {};
   let programParts = {};
   for (let run = 0; run < opts.runs; run++) {
-    const f = await once(floor, { after: idle });
-    floorPss.push(f.mb);
+    const f = await once(floor, { after: settled });
+    runs.floor.push(f);
     floorParts = f.byName;
     for (const [i, [, n]] of sizes.entries()) {
-      const p = await once(program, { prepare: (w) => w.writeStore(boardStore(n)), title: "Lumarix", after: idle });
-      programPss[i].push(p.mb);
+      const p = await once(program, { prepare: (w) => w.writeStore(boardStore(n)), title: "Lumarix", after: settled });
+      programRuns[i].push(p);
       if (n === 200) programParts = p.byName;
     }
-    if (opts.chromium) chromiumPss.push((await once(chromiumCommand, { after: idle })).mb);
+    if (opts.chromium) runs.chromium.push(await once(chromiumCommand, { after: settled }));
   }
   console.log(`load average ${load()}`);
-  report("floor (bare WebKitGTK window)", floorPss, "MB");
-  for (const [i, [label]] of sizes.entries()) report(`program, ${label}`, programPss[i], "MB", floorPss);
-  console.log(`by process, last run: floor: ${breakdown(floorParts)}`);
-  console.log(`                      program, 200 widgets: ${breakdown(programParts)}`);
-  if (opts.chromium) {
-    report("Chromium app window", chromiumPss, "MB", floorPss);
-    console.log(`program, 200 widgets / Chromium     ratio ${(median(programPss[1]) / median(chromiumPss)).toFixed(3)}`);
+  const unsettled = [...runs.floor, ...programRuns.flat(), ...runs.chromium].filter((m) => !m.settled).length;
+  if (unsettled) console.log(`${unsettled} measurement(s) did not hold still in the time allowed: taken as they were`);
+  const waited = [...runs.floor, ...programRuns.flat()].map((m) => m.waitedMs / 1000);
+  console.log(`held still after ${Math.min(...waited).toFixed(1)}-${Math.max(...waited).toFixed(1)} s`);
+  for (const kind of ["uss", "pss"]) {
+    const of = (xs) => xs.map((m) => m[kind]);
+    report(`${kind.toUpperCase()} floor (bare WebKitGTK window)`, of(runs.floor), "MB");
+    for (const [i, [label]] of sizes.entries()) report(`${kind.toUpperCase()} program, ${label}`, of(programRuns[i]), "MB", of(runs.floor));
+    if (opts.chromium) {
+      report(`${kind.toUpperCase()} Chromium app window`, of(runs.chromium), "MB", of(runs.floor));
+      console.log(`${kind.toUpperCase()} program, 200 widgets / Chromium ratio ${(median(of(programRuns[1])) / median(of(runs.chromium))).toFixed(3)}`);
+    }
   }
+  console.log(`by process (PSS/USS MB), last run: floor: ${breakdown(floorParts)}`);
+  console.log(`                      program, 200 widgets: ${breakdown(programParts)}`);
+}
+
+// Hides the window with the shortcut (the floor grabs the same key with
+// --shortcut) and waits until no window of the process is viewable.
+async function hideByShortcut(w, pid) {
+  const visible = () =>
+    spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { env: w.env, encoding: "utf8" }).stdout.trim() !== "";
+  for (let attempt = 0; attempt < 3 && visible(); attempt++) {
+    spawnSync("xdotool", ["key", "ctrl+shift+space"], { env: w.env });
+    for (let i = 0; i < 50 && visible(); i++) await sleep(100);
+  }
+  if (visible()) throw new Error("the window did not hide on the shortcut");
+}
+
+// A hidden resident program should sleep: wake-ups and processor time per
+// second of the whole tree over 10 s, once hidden and held still.
+async function idle() {
+  const span = opts.smoke ? 1000 : 10000;
+  console.log(`# hidden and idle, 200 widgets: wake-ups (voluntary context switches) and processor time per second over ${span / 1000} s`);
+  const measure = async (w, s) => {
+    await settledMemory(s.pid, opts.smoke ? { window: 2, limit: 2000, first: 300 } : {});
+    await hideByShortcut(w, s.pid);
+    await sleep(opts.smoke ? 300 : 3000);
+    const a = treeActivity(s.pid);
+    await sleep(span);
+    const b = treeActivity(s.pid);
+    // A thread that ended in between took its count with it; one that began
+    // counts from zero.
+    const byName = {};
+    for (const [id, { name, n }] of Object.entries(b.byThread)) byName[name] = (byName[name] ?? 0) + n - (a.byThread[id]?.n ?? 0);
+    const perThread = Object.entries(byName)
+      .map(([name, n]) => [name, n / (span / 1000)])
+      .sort((x, y) => y[1] - x[1]);
+    const wakeups = perThread.reduce((sum, [, r]) => sum + r, 0);
+    return { wakeups, cpu: (b.cpuMs - a.cpuMs) / (span / 1000), perThread: perThread.filter(([, r]) => r >= 0.1) };
+  };
+  const f = [];
+  const p = [];
+  for (let run = 0; run < opts.runs; run++) {
+    f.push(await once([...floor, "--shortcut"], { after: measure }));
+    p.push(await once(program, { prepare: (w) => w.writeStore(boardStore(200)), title: "Lumarix", after: measure }));
+  }
+  console.log(`load average ${load()}`);
+  report("wake-ups/s floor, hidden", f.map((r) => r.wakeups), "/s");
+  report("wake-ups/s program, hidden", p.map((r) => r.wakeups), "/s", f.map((r) => r.wakeups));
+  report("CPU ms/s floor, hidden", f.map((r) => r.cpu), "ms");
+  report("CPU ms/s program, hidden", p.map((r) => r.cpu), "ms", f.map((r) => r.cpu));
+  const threads = (r) => r.perThread.map(([name, n]) => `${name} ${n.toFixed(1)}`).join(", ");
+  console.log(`by thread (wake-ups/s), last run: floor: ${threads(f[f.length - 1])}`);
+  console.log(`                                  program: ${threads(p[p.length - 1])}`);
 }
 
 async function startup() {
@@ -449,7 +558,7 @@ async function store() {
   report("  of which written", r.save, "ms");
 }
 
-const all = { memory, startup, shortcut, tab, store, roundtrip };
+const all = { memory, idle, startup, shortcut, tab, store, roundtrip };
 if (what !== "all" && !all[what]) throw new Error(`unknown benchmark ${what}: ${Object.keys(all).join(", ")} or all`);
 console.log(`load average at start ${load()} (${what}, ${opts.runs} runs)`);
 for (const [name, fn] of Object.entries(all)) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the program against a bare WebKitGTK window in the same run:
-#   bench/run.sh memory|startup|shortcut|tab|store|roundtrip|all [--runs N]
+#   bench/run.sh memory|idle|startup|shortcut|tab|store|roundtrip|all [--runs N]
 #                [--presses N] [--chromium] [--smoke]
 # Installs what is missing and builds first. --chromium adds a Chromium app
 # window showing the floor's page to the memory comparison (and installs
