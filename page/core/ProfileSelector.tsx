@@ -1,7 +1,7 @@
 // The profile selector of the content header: a button with the shown
 // profile's name that opens a list of the user profiles, where one can switch,
 // rename, delete and add profiles.
-import { useEffect, useState, type FormEvent } from "react";
+import { useEffect, useId, useState, type FormEvent } from "react";
 import { Icon } from "../shared/icons";
 import { confirm, message } from "../shell/dialog";
 import { MAX_USER_PROFILES, type Profile } from "../data/profiles";
@@ -40,6 +40,7 @@ export function ProfileSelector({
   const [isOpen, setIsOpen] = useState(false);
   const [editingId, setEditingId] = useState<string | null>(null);
   const [editingName, setEditingName] = useState("");
+  const listId = useId();
 
   const close = () => {
     setIsOpen(false);
@@ -99,6 +100,7 @@ export function ProfileSelector({
         title="Change Profile"
         data-testid="profile-selector"
         aria-expanded={isOpen}
+        aria-controls={listId}
         onClick={() => (isOpen ? close() : setIsOpen(true))}
       >
         <Icon name="Layers" size={13} />
@@ -106,7 +108,7 @@ export function ProfileSelector({
         <Icon name="ChevronDown" size={12} />
       </button>
       {isOpen ? (
-        <div className="profile-dropdown-menu" data-testid="profile-dropdown">
+        <div className="profile-dropdown-menu" id={listId} data-testid="profile-dropdown">
           <div className="profile-dropdown-heading">
             Profiles ({profiles.length}/{MAX_USER_PROFILES})
           </div>

@@ -32,6 +32,16 @@ int32_t clamp_coord(int64_t v) {
                                                   static_cast<int64_t>(kMaxExtent)));
 }
 
+// The page draws its own tooltips for its elements' titles. WebKit's native
+// ones would be GTK tooltip windows under the pointer: over the page, taking
+// the clicks meant for it, and kept until the pointer moves even when their
+// element is gone. Stopping the query before WebKit answers it shows none.
+gboolean on_query_tooltip(GtkWidget* widget, gint /*x*/, gint /*y*/, gboolean /*keyboard*/,
+                          GtkTooltip* /*tooltip*/, gpointer /*self*/) {
+  g_signal_stop_emission_by_name(widget, "query-tooltip");
+  return FALSE;
+}
+
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& config,
@@ -136,6 +146,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   connect_page_dialogs_and_keys(view_, product_name_.c_str());
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+  g_signal_connect(view_, "query-tooltip", G_CALLBACK(on_query_tooltip), nullptr);
   drops_ = std::make_unique<DropTarget>(
       GTK_WIDGET(view_), config.drag_drop_enabled,
       [this](FileDrop drop) { host_.on_file_drop(*this, std::move(drop)); });

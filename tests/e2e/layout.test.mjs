@@ -1,6 +1,6 @@
-// What the user sees at the default window width: a header that stays while
-// the board scrolls, and control labels that fit on one line in every
-// language.
+// What the user sees at the default window width: tooltips that stay out of
+// the way, a header that stays while the board scrolls, and control labels
+// that fit on one line in every language.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By, until } from "selenium-webdriver";
@@ -26,11 +26,71 @@ async function el(d, testid) {
   return d.wait(until.elementLocated(By.css(`[data-testid="${testid}"]`)), 10000);
 }
 
+// The screen position of the middle of the first element matching `css`.
+async function screenPoint(w, d, css) {
+  const [id] = await waitFor(() => w.visibleWindowsNamed("Lumarix"), { what: "the window" });
+  const out = w.x("xdotool", ["getwindowgeometry", "--shell", id]).out;
+  const g = Object.fromEntries(out.split("\n").map((l) => l.split("=")).map(([k, v]) => [k, Number(v)]));
+  const r = await d.executeScript(
+    "const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];",
+    css,
+  );
+  return [String(Math.round(g.X + r[0])), String(Math.round(g.Y + r[1]))];
+}
+
+// Windows of the program's display that GTK maps as tooltips.
+function nativeTooltips(w) {
+  const tree = w.x("xwininfo", ["-root", "-children"]).out;
+  return [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)]
+    .map(([, id]) => id)
+    .filter((id) => /IsViewable/.test(w.x("xwininfo", ["-id", id]).out))
+    .filter((id) => /TOOLTIP/.test(w.x("xprop", ["-id", id, "_NET_WM_WINDOW_TYPE"]).out));
+}
+
+const shownTooltip = (d) =>
+  d.executeScript(`const t = document.querySelector('[data-testid="title-tooltip"]');
+    if (!t || t.style.visibility === "hidden") return null;
+    const r = t.getBoundingClientRect();
+    return { text: t.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom };`);
+
 const rectOf = (d, css) =>
   d.executeScript(
     "const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };",
     css,
   );
+
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+test("a tooltip sits beside its control, is gone while its list is open, and lets clicks through", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  w.writeStore(twoProfiles("en"));
+  const d = await w.launch();
+  await el(d, "profile-selector");
+
+  w.x("xdotool", ["mousemove", ...(await screenPoint(w, d, '[data-testid="profile-selector"]'))]);
+  const tip = await waitFor(() => shownTooltip(d), { what: "the selector's tooltip" });
+  assert.equal(tip.text, "Change Profile");
+  assert.ok(!overlap(tip, await rectOf(d, '[data-testid="profile-selector"]')), "the tooltip covers its button");
+  assert.deepEqual(nativeTooltips(w), [], "the web view shows a native tooltip too");
+
+  // Open the list: the tooltip goes and stays away while the list is open.
+  w.x("xdotool", ["click", "1"]);
+  await el(d, "profile-dropdown");
+  await waitFor(async () => (await shownTooltip(d)) === null, { what: "the tooltip to go" });
+
+  // A click on an entry switches the profile and closes the list.
+  w.x("xdotool", ["mousemove", ...(await screenPoint(w, d, '[data-profile-id="profile_2"] .profile-dropdown-name'))]);
+  w.x("xdotool", ["click", "1"]);
+  await waitFor(
+    async () =>
+      (await d.executeScript(
+        "return !document.querySelector('[data-testid=\"profile-dropdown\"]') && document.querySelector('[data-testid=\"profile-selector\"]').textContent",
+      )) === "Work",
+    { what: "the switch to Work" },
+  );
+  assert.deepEqual(nativeTooltips(w), []);
+});
 
 // Every button, key chip and chip row of the page whose label takes more than
 // one line, does not fit inside it, or sticks out of the settings page or the
