@@ -125,6 +125,18 @@ describe("title tooltips", () => {
     expect(tooltip()).toHaveStyle({ top: `${140 + TOOLTIP_GAP}px` });
   });
 
+  it("follow their element's title as it changes, and go when it is taken away", async () => {
+    const trigger = screen.getByTitle("Change Profile");
+    hover(screen.getByTestId("label"));
+    rest();
+    act(() => trigger.setAttribute("title", "Switch"));
+    await act(() => Promise.resolve());
+    expect(tooltip()).toHaveTextContent("Switch");
+    act(() => trigger.removeAttribute("title"));
+    await act(() => Promise.resolve());
+    expect(tooltip()).toBeNull();
+  });
+
   it("never outlive their element", async () => {
     hover(screen.getByTestId("label"));
     rest();

@@ -62,10 +62,24 @@ export function TitleTooltips() {
     let pressed: Element | null = null;
     let timer: number | undefined;
 
+    // While one is shown, the page may change under a resting pointer: what
+    // it describes may be gone, covered, expanded or retitled. (Watched only
+    // then, so a drag or a playing clip that restyles the page every frame
+    // costs nothing meanwhile.)
+    const observer = new MutationObserver(() => {
+      const anchor = current;
+      if (!anchor) return;
+      const text = titleOf(anchor);
+      if (!text || !stillUnder(anchor, pointer)) hide();
+      else setShown((old) => (old && old.text !== text ? { anchor, text } : old));
+    });
     const hide = () => {
       window.clearTimeout(timer);
       timer = undefined;
-      if (current) setShown(null);
+      if (current) {
+        observer.disconnect();
+        setShown(null);
+      }
       current = null;
     };
     const show = (anchor: Element) => {
@@ -74,6 +88,12 @@ export function TitleTooltips() {
       if (!text || !stillUnder(anchor, pointer)) return;
       current = anchor;
       setShown({ anchor, text });
+      observer.observe(document.body, {
+        subtree: true,
+        childList: true,
+        attributes: true,
+        attributeFilter: ["title", "aria-expanded", "class", "style", "hidden"],
+      });
     };
     const onMove = (event: PointerEvent) => {
       pointer = { x: event.clientX, y: event.clientY };
@@ -95,22 +115,6 @@ export function TitleTooltips() {
       hovered = null;
       hide();
     };
-    // The page changed under a resting pointer: what was described may be
-    // gone, covered, expanded or retitled.
-    const observer = new MutationObserver(() => {
-      const anchor = current;
-      if (!anchor) return;
-      const text = titleOf(anchor);
-      if (!text || !stillUnder(anchor, pointer)) hide();
-      else setShown((old) => (old && old.text !== text ? { anchor, text } : old));
-    });
-    observer.observe(document.body, {
-      subtree: true,
-      childList: true,
-      attributes: true,
-      attributeFilter: ["title", "aria-expanded", "class", "style", "hidden"],
-    });
-
     const options = { capture: true, passive: true };
     document.addEventListener("pointermove", onMove, options);
     document.addEventListener("pointerover", onMove, options);
