@@ -272,6 +272,21 @@ describe("drops on the item editor", () => {
     expect(hostCalls("plugin:dialog|message")[0]?.message).toMatch(/cannot be a widget's target/);
   });
 
+  it("keeps a dragged mail link and saves it unchanged", () => {
+    const { onSave } = open();
+    dropData({
+      "text/uri-list": "mailto:someone@example.com",
+      "text/html": '<a href="x">Mail</a>',
+    });
+    expect(field("item-type").value).toBe("url");
+    fireEvent.click(screen.getByTestId("item-save"));
+    expect(saved(onSave)).toMatchObject({
+      type: "url",
+      title: "Mail",
+      targetPath: "mailto:someone@example.com",
+    });
+  });
+
   it("puts dropped text into a text widget only", () => {
     open();
     dropData({ "text/plain": "hello there" });

@@ -307,20 +307,39 @@ describe("save checks", () => {
     expect(saveProblem(fresh(changes))).toBe(problem);
   });
 
-  it.each<[string, boolean]>([
-    ["javascript:alert(1)", false],
-    [" JavaScript:alert(1)", false],
-    ["data:text/html,hi", false],
-    ["vbscript:x", false],
-    ["https://example.com", true],
-    ["http://example.com", true],
-    ["file:///home/me/a.txt", true],
-    ["C:\\Tools\\a.exe", true],
-    ["/usr/bin/gedit", true],
-    ["gedit", true],
-  ])("url target %j allowed: %s", (target, allowed) => {
-    const problem = saveProblem(fresh({ type: "url", title: "x", targetPath: target }));
-    expect(problem === null).toBe(allowed);
+  it.each<[string, string | null]>([
+    ["javascript:alert(1)", "never opened"],
+    [" JavaScript:alert(1)", "never opened"],
+    ["java\tscript:alert(1)", "never opened"],
+    ["data:text/html,hi", "never opened"],
+    ["vbscript:x", "never opened"],
+    ["blob:https://example.com/1", "never opened"],
+    ["about:blank", "never opened"],
+    ["https://", "not a complete address"],
+    ["mailto:", "not a complete address"],
+    ["https://exa mple.com", "not a complete address"],
+    ["https://example.com", null],
+    ["http://example.com", null],
+    ["mailto:someone@example.com", null],
+    ["tel:+15550100", null],
+    ["ftp://example.com/file", null],
+    ["file:///home/me/a.txt", null],
+    ["C:\\Tools\\a.exe", null],
+    ["/usr/bin/gedit", null],
+    ["gedit", null],
+  ])("url target %j: %s", (target, problem) => {
+    const result = saveProblem(fresh({ type: "url", title: "x", targetPath: target }));
+    if (problem === null) expect(result).toBeNull();
+    else expect(result).toMatch(new RegExp(`cannot be a widget's target: .*${problem}`));
+  });
+
+  it("checks the target of every kind of target widget", () => {
+    for (const type of ["app", "folder", "image", "audio"] as const) {
+      expect(saveProblem(fresh({ type, targetPath: '"data:image/png;base64,AA"' }))).toMatch(
+        /never opened/,
+      );
+      expect(saveProblem(fresh({ type, targetPath: "mailto:a@b.c" }))).toBeNull();
+    }
   });
 });
 

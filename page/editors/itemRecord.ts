@@ -12,7 +12,7 @@ import {
   type SizeSetting,
   type Tab,
 } from "../data/profiles";
-import { isAllowedTarget } from "./targetRules";
+import { targetProblemText } from "./targetRules";
 
 export type SizeChoice = "auto" | "small" | "medium" | "large" | "fill" | "custom";
 export const SIZE_CHOICES: readonly SizeChoice[] = [
@@ -239,7 +239,7 @@ export function chooseTargetTab(state: ItemEditorState, tab: Tab): ItemEditorSta
 /**
  * Why the form cannot be saved, or null. A widget needs something to show:
  * a title when it has no icon, and text or a title for a text widget. A
- * target must be a path or a web or file address.
+ * target must be a path or an address that is safe to open.
  */
 export function saveProblem(state: ItemEditorState): string | null {
   const title = state.title.trim();
@@ -256,9 +256,8 @@ export function saveProblem(state: ItemEditorState): string | null {
   }
   if (TARGET_TYPES.includes(state.type)) {
     const target = stripQuotes(state.targetPath);
-    if (target !== "" && !isAllowedTarget(target)) {
-      return `"${target}" cannot be a widget's target: only files, folders, programs and web or file addresses can.`;
-    }
+    const problem = target === "" ? null : targetProblemText(target);
+    if (problem) return problem;
   }
   return null;
 }

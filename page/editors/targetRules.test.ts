@@ -85,6 +85,21 @@ describe("links dragged from other programs", () => {
     ["a script link", { uriList: "javascript:alert(1)" }, null, ""],
     ["a script link as text", { plain: "javascript://%0aalert(1)" }, null, ""],
     ["a data address", { url: "data:text/html,<b>x</b>" }, null, ""],
+    ["a mail link", { uriList: "mailto:someone@example.com" }, "mailto:someone@example.com", ""],
+    ["a telephone link", { url: "tel:+15550100" }, "tel:+15550100", ""],
+    ["a link of another scheme", { url: "ftp://example.com/a" }, "ftp://example.com/a", ""],
+    [
+      "a picture held by the page itself",
+      { uriList: "blob:https://a.b/1", html: '<img src="https://a.b/p.png" alt="P">' },
+      "https://a.b/p.png",
+      "P",
+    ],
+    [
+      "a picture inline in its page",
+      { html: '<img src="data:image/png;base64,AA" alt="P">' },
+      null,
+      "P",
+    ],
   ])("%s", (_, t, link, linkText) => {
     expect(linkFromDrop(texts(t), parse)).toEqual({ link, linkText, plain: t.plain ?? "" });
   });

@@ -94,18 +94,62 @@ export function programFileName(path: string): string {
 
 const SCHEME = /^([a-z][a-z0-9+.-]*):/i;
 const ADDRESS = /^[a-z][a-z0-9+.-]*:\/\//i;
-/** Schemes a widget may open: web pages and files. */
-const ALLOWED_SCHEMES = new Set(["http", "https", "file"]);
+/**
+ * Schemes that are never a target: they run script, carry their content in
+ * the address itself, or point inside the web engine rather than at
+ * something on the system.
+ */
+const UNSAFE_SCHEMES = new Set(["javascript", "data", "vbscript", "blob", "about"]);
+
+/** The text without the blanks and control characters it starts with. */
+function withoutLeadingControls(text: string): string {
+  let start = 0;
+  while (start < text.length && text.charCodeAt(start) <= 0x20) start += 1;
+  return text.slice(start);
+}
+
+/** Why a target cannot be stored, or null when it can. */
+export type TargetProblem = "unsafe" | "malformed" | null;
 
 /**
- * Whether a target may be stored: a path or bare name (no scheme; a drive
- * letter such as "C:" is not one), or a web or file address. Script and
- * data links and every other scheme are refused.
+ * Whether a target may be stored. A path or a bare name has no scheme (a
+ * drive letter such as "C:" is not one) and may always be stored. An
+ * address may be stored unless its scheme is unsafe or it is not an address
+ * at all (nothing after the scheme, or text no address parser reads); which
+ * schemes actually open is the opener's decision when the widget is used.
+ * The scheme is read as an address parser reads it, which ignores tabs and
+ * line breaks anywhere and blanks and control characters at the start.
  */
-export function isAllowedTarget(target: string): boolean {
-  const scheme = SCHEME.exec(target.trim())?.[1];
-  if (!scheme || scheme.length === 1) return true;
-  return ALLOWED_SCHEMES.has(scheme.toLowerCase());
+export function targetProblem(target: string): TargetProblem {
+  const address = withoutLeadingControls(target.replace(/[\t\n\r]/g, ""));
+  const scheme = SCHEME.exec(address)?.[1];
+  if (!scheme || scheme.length === 1) return null;
+  if (UNSAFE_SCHEMES.has(scheme.toLowerCase())) return "unsafe";
+  if (
+    address
+      .slice(scheme.length + 1)
+      .replace(/^\/+/, "")
+      .trim() === ""
+  )
+    return "malformed";
+  try {
+    new URL(address);
+  } catch {
+    return "malformed";
+  }
+  return null;
+}
+
+/** The text that tells why a target cannot be stored, or null when it can. */
+export function targetProblemText(target: string): string | null {
+  switch (targetProblem(target)) {
+    case "unsafe":
+      return `"${target}" cannot be a widget's target: script, data, blob and about addresses are never opened.`;
+    case "malformed":
+      return `"${target}" cannot be a widget's target: it is not a complete address.`;
+    default:
+      return null;
+  }
 }
 
 /** The texts a drag from another program carries, each trimmed. */
@@ -128,7 +172,7 @@ export interface DroppedLink {
 /**
  * The link of a drop: the first real line of its URI list, else its URL,
  * else the first anchor or picture of its HTML, else plain text that is an
- * address. Links a widget may not open count as none.
+ * address. Links that cannot be a target count as none.
  */
 export function linkFromDrop(texts: DroppedTexts, parse: (html: string) => Document): DroppedLink {
   const firstLine = texts.uriList
@@ -149,7 +193,7 @@ export function linkFromDrop(texts: DroppedTexts, parse: (html: string) => Docum
       const picture = doc.querySelector("img");
       if (picture) {
         const src = (picture.getAttribute("src") ?? "").trim();
-        if (!link || !isAllowedTarget(link)) link = src;
+        if (!link || targetProblem(link) !== null) link = src;
         if (!linkText) linkText = (picture.getAttribute("alt") ?? "").trim();
       }
     } catch (error) {
@@ -157,7 +201,7 @@ export function linkFromDrop(texts: DroppedTexts, parse: (html: string) => Docum
     }
   }
   if (!link && ADDRESS.test(texts.plain)) link = texts.plain;
-  const usable = link !== "" && isAllowedTarget(link);
+  const usable = link !== "" && targetProblem(link) === null;
   return { link: usable ? link : null, linkText, plain: texts.plain };
 }
 

@@ -2,11 +2,12 @@
 // through the editor survive a restart, a tab is renamed and another
 // deleted, the running-programs picker lists another program's window but
 // not the program's own, and Escape in an editor leaves the keyboard
-// shortcuts working.
+// shortcuts working; a mail link saved in the editor opens with the
+// desktop's mail program.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdirSync, readlinkSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { By, Key, until } from "selenium-webdriver";
 import { World, waitFor } from "./harness.mjs";
@@ -178,4 +179,50 @@ test("widgets and tabs made in the editors, the running-programs picker and Esca
   const tabs = data.profiles[0].tabs;
   assert.deepEqual(tabs.map((tab) => [tab.id, tab.name]), [["tab_work", "Projects Tab"]]);
   assert.deepEqual(data.profiles[0].items, []);
+});
+
+// A stand-in mail program, registered in the test's own folders as the
+// desktop's handler of mailto: addresses, that records what it was given.
+function installMailHandler(w) {
+  const log = join(w.root, "mailed.log");
+  const script = join(w.root, "mailer");
+  writeFileSync(script, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${log}'; done\n`);
+  chmodSync(script, 0o755);
+  const apps = join(w.env.XDG_DATA_HOME, "applications");
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(
+    join(apps, "mailer.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Mailer\nExec=${script} %u\nMimeType=x-scheme-handler/mailto;\n`,
+  );
+  writeFileSync(join(w.env.XDG_CONFIG_HOME, "mimeapps.list"), "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n");
+  return () => (existsSync(log) ? readFileSync(log, "utf8").split("\n").filter(Boolean) : []);
+}
+
+test("a mail link saved in the item editor opens with the desktop's mail program", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const mailed = installMailHandler(w);
+  const link = "mailto:someone@example.com?subject=Hello";
+  w.writeStore({
+    settings: { language: "en" },
+    profile_data: {
+      profiles: [{ id: "profile_1", name: "Home", tabs: [], items: [] }],
+      activeProfileId: "profile_1",
+      commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid", iconType: "preset" }],
+      commonItems: [],
+      isIdSanitized: true,
+    },
+  });
+  const d = await w.launch();
+  await waitFor(() => w.visibleWindowsNamed("Lumarix").length === 1, { what: "the window" });
+  await (await el(d, "edit-mode-toggle")).click();
+  await waitFor(() => isEditMode(d), { what: "Edit Mode" });
+  await addWidget(d, "url", async () => {
+    await typeInto(d, "item-url", link);
+    await typeInto(d, "item-title", "Write");
+  });
+  await (await el(d, "edit-mode-toggle")).click();
+  await waitFor(async () => !(await isEditMode(d)), { what: "Edit Mode to end" });
+  await (await el(d, "widget-card")).click();
+  await waitFor(() => mailed().includes(link), { what: "the mail program to get the link" });
 });
