@@ -115,6 +115,23 @@ describe("the item editor", () => {
     ]);
   });
 
+  it("saves a text size typed beyond its input's range, and refuses one of 0", async () => {
+    const { onSave } = open();
+    fireEvent.change(field("item-type"), { target: { value: "text" } });
+    type("item-text", "note");
+    expect(field("text-size")).toMatchObject({ min: "8", max: "72" });
+    type("text-size", "0");
+    fireEvent.click(screen.getByTestId("item-save"));
+    await settle();
+    expect(onSave).not.toHaveBeenCalled();
+    expect(hostCalls("plugin:dialog|message")[0]?.message).toBe(
+      "Text size must be a number greater than 0.",
+    );
+    type("text-size", "100");
+    fireEvent.click(screen.getByTestId("item-save"));
+    expect(saved(onSave)?.fontSize).toBe(100);
+  });
+
   it("edits a widget in place and deletes it without asking", () => {
     const item: Item = {
       id: "w1",

@@ -24,12 +24,10 @@ import {
   chooseActionType,
   chooseTargetProfile,
   chooseTargetTab,
-  ICON_SIZE_RANGE,
   initialEditorState,
   LAST_COLOR_FORMAT_KEY,
   saveProblem,
-  TEXT_SIZE_RANGE,
-  TITLE_SIZE_RANGE,
+  TEXT_SIZE_INPUT,
   type ActionType,
   type ItemEditorState,
 } from "./itemRecord";
@@ -297,7 +295,6 @@ export default function ItemEditorDialog({
             onChange={(v) => set("titleSize", v)}
             custom={state.customTitleSize}
             onCustomChange={(v) => set("customTitleSize", v)}
-            range={TITLE_SIZE_RANGE}
             t={t}
             testId="title-size"
           />
@@ -516,7 +513,6 @@ export default function ItemEditorDialog({
                   onChange={(v) => set("iconSize", v)}
                   custom={state.customIconSize}
                   onCustomChange={(v) => set("customIconSize", v)}
-                  range={ICON_SIZE_RANGE}
                   t={t}
                   testId="icon-size"
                 />
@@ -592,8 +588,8 @@ export default function ItemEditorDialog({
               <Section label="Size (px)">
                 <input
                   type="number"
-                  min={TEXT_SIZE_RANGE.min}
-                  max={TEXT_SIZE_RANGE.max}
+                  min={TEXT_SIZE_INPUT.min}
+                  max={TEXT_SIZE_INPUT.max}
                   value={state.fontSize}
                   data-testid="text-size"
                   onChange={(event) => set("fontSize", event.target.value)}

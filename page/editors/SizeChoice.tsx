@@ -1,5 +1,6 @@
 // The segmented size control of titles and icons: Auto, S, M, L, FILL and
-// Custom, which adds a pixel field.
+// Custom, which adds a pixel field (its spinner stops at 1 px; what is
+// typed is kept as typed).
 import { SIZE_CHOICES, type SizeChoice } from "./itemRecord";
 
 const LABEL_KEYS: Record<SizeChoice, string> = {
@@ -16,7 +17,6 @@ export interface SizeChoiceControlProps {
   onChange: (choice: SizeChoice) => void;
   custom: string;
   onCustomChange: (text: string) => void;
-  range: { min: number; max: number };
   t: (key: string) => string;
   testId: string;
 }
@@ -26,7 +26,6 @@ export function SizeChoiceControl({
   onChange,
   custom,
   onCustomChange,
-  range,
   t,
   testId,
 }: SizeChoiceControlProps) {
@@ -51,8 +50,7 @@ export function SizeChoiceControl({
           <input
             type="number"
             className="size-custom-input"
-            min={range.min}
-            max={range.max}
+            min={1}
             value={custom}
             data-testid={`${testId}-custom`}
             onChange={(event) => onCustomChange(event.target.value)}

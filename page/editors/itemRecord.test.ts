@@ -7,10 +7,9 @@ import {
   chooseActionType,
   chooseTargetProfile,
   chooseTargetTab,
-  clampSize,
   initialEditorState,
   saveProblem,
-  TEXT_SIZE_RANGE,
+  typedSize,
   type ItemEditorState,
 } from "./itemRecord";
 
@@ -249,32 +248,67 @@ describe("place, size and identity", () => {
 });
 
 describe("sizes typed in number fields", () => {
-  it.each<[string, number]>([
-    ["", 13],
-    ["  ", 13],
-    ["abc", 13],
-    ["0", 8],
-    ["-4", 8],
-    ["7.6", 8],
+  it.each<[string, number | null]>([
     ["30", 30],
-    ["500", 72],
-  ])("text size %j is stored as %d", (typed, stored) => {
-    expect(clampSize(typed, TEXT_SIZE_RANGE)).toBe(stored);
-    const record = buildItemRecord(fresh({ type: "text", textContent: "x", fontSize: typed }), ctx);
-    expect(record.fontSize).toBe(stored);
+    ["100", 100],
+    ["4", 4],
+    ["12.5", 12.5],
+    [" 18 ", 18],
+    ["", null],
+    ["  ", null],
+    ["abc", null],
+    ["0", null],
+    ["-4", null],
+    ["Infinity", null],
+  ])("%j is the size %s", (typed, size) => {
+    expect(typedSize(typed)).toBe(size);
   });
 
-  it("never stores 0 or NaN as a custom title or icon size", () => {
-    const state = fresh({
-      type: "app",
+  it("stores text, title and icon sizes as typed, also beyond the text size input's range", () => {
+    const text = fresh({
+      type: "text",
+      textContent: "x",
+      fontSize: "100",
       titleSize: "custom",
-      customTitleSize: "",
-      iconSize: "custom",
-      customIconSize: "0",
+      customTitleSize: "300",
     });
-    const record = buildItemRecord(state, ctx);
-    expect(record.titleFontSize).toBe(14);
-    expect(record.iconSize).toBe(8);
+    expect(saveProblem(text)).toBeNull();
+    expect(buildItemRecord(text, ctx)).toMatchObject({ fontSize: 100, titleFontSize: 300 });
+    const app = fresh({ type: "app", iconSize: "custom", customIconSize: "4" });
+    expect(saveProblem(app)).toBeNull();
+    expect(buildItemRecord(app, ctx).iconSize).toBe(4);
+  });
+
+  it.each<[string, Partial<ItemEditorState>, string | null]>([
+    [
+      "an empty custom title size",
+      { titleSize: "custom", customTitleSize: "" },
+      "Title size must be a number greater than 0.",
+    ],
+    [
+      "a custom icon size of 0",
+      { type: "folder", iconSize: "custom", customIconSize: "0" },
+      "Icon size must be a number greater than 0.",
+    ],
+    [
+      "a negative text size",
+      { type: "text", textContent: "x", fontSize: "-1" },
+      "Text size must be a number greater than 0.",
+    ],
+    [
+      "a text size that is no number",
+      { type: "text", title: "T", fontSize: "big" },
+      "Text size must be a number greater than 0.",
+    ],
+    ["a hidden custom title size", { titleSize: "auto", customTitleSize: "0" }, null],
+    ["a text size on a program widget", { type: "app", fontSize: "" }, null],
+    [
+      "an icon size on an image widget",
+      { type: "image", iconSize: "custom", customIconSize: "0" },
+      null,
+    ],
+  ])("refuses only sizes that cannot be drawn: %s", (_, changes, problem) => {
+    expect(saveProblem(fresh(changes))).toBe(problem);
   });
 });
 

@@ -62,10 +62,12 @@ export interface ItemEditorState {
 export const DEFAULT_COLOR = "#38BDF8FF";
 export const LAST_COLOR_FORMAT_KEY = "lmx_last_color_format";
 
-/** The sizes a number field accepts, and what an empty or unreadable field means. */
-export const TEXT_SIZE_RANGE = { min: 8, max: 72, fallback: 13 } as const;
-export const TITLE_SIZE_RANGE = { min: 6, max: 200, fallback: 14 } as const;
-export const ICON_SIZE_RANGE = { min: 8, max: 256, fallback: 32 } as const;
+/** The range the text size input offers; what is typed outside it is kept. */
+export const TEXT_SIZE_INPUT = { min: 8, max: 72 } as const;
+/** What the size fields start with when the widget has no size of its own. */
+export const DEFAULT_TEXT_SIZE = 13;
+export const DEFAULT_TITLE_SIZE = 14;
+export const DEFAULT_ICON_SIZE = 32;
 
 /** Types with a file or address as target, typed in the Target Path section or the URL field. */
 const TARGET_TYPES: readonly ItemType[] = ["app", "folder", "url", "image", "audio"];
@@ -122,13 +124,13 @@ export function initialEditorState({
     actionType: item?.actionType ?? "switch-profile",
     targetProfileId: item?.targetProfileId ?? firstUser?.id ?? "",
     targetTabId: item?.targetTabId ?? GENERAL_TAB_ID,
-    fontSize: String(item?.fontSize ?? TEXT_SIZE_RANGE.fallback),
+    fontSize: String(item?.fontSize ?? DEFAULT_TEXT_SIZE),
     imageFit: item?.imageFit ?? "cover",
     preloadImage: item?.preloadImage ?? false,
     closeAfterAction: item?.closeAfterAction ?? false,
     titleSize: sizeChoiceOf(item?.titleFontSize),
     customTitleSize: String(
-      typeof item?.titleFontSize === "number" ? item.titleFontSize : TITLE_SIZE_RANGE.fallback,
+      typeof item?.titleFontSize === "number" ? item.titleFontSize : DEFAULT_TITLE_SIZE,
     ),
     titleWrap: item?.titleWrap ?? "auto",
     iconType: item?.iconType ?? (item?.type === "action" ? "preset" : "auto"),
@@ -137,23 +139,18 @@ export function initialEditorState({
     grayscaleIcon: item?.grayscaleIcon ?? false,
     iconPosition: item?.iconPosition ?? "above",
     iconSize: sizeChoiceOf(item?.iconSize),
-    customIconSize: String(
-      typeof item?.iconSize === "number" ? item.iconSize : ICON_SIZE_RANGE.fallback,
-    ),
+    customIconSize: String(typeof item?.iconSize === "number" ? item.iconSize : DEFAULT_ICON_SIZE),
   };
 }
 
 /**
- * A number field's value within its range: an empty or unreadable field
- * takes the fallback, so 0 or NaN never reaches a widget.
+ * The size a number field holds, as typed: any number above 0 (a size of 0,
+ * a negative one or one that is not a number cannot be drawn); none
+ * otherwise.
  */
-export function clampSize(
-  text: string,
-  range: { min: number; max: number; fallback: number },
-): number {
+export function typedSize(text: string): number | null {
   const value = text.trim() === "" ? NaN : Number(text);
-  if (!Number.isFinite(value)) return range.fallback;
-  return Math.min(range.max, Math.max(range.min, Math.round(value)));
+  return Number.isFinite(value) && value > 0 ? value : null;
 }
 
 /** A new type; an action gets a preset icon, a new audio widget plays when clicked. */
@@ -239,7 +236,8 @@ export function chooseTargetTab(state: ItemEditorState, tab: Tab): ItemEditorSta
 /**
  * Why the form cannot be saved, or null. A widget needs something to show:
  * a title when it has no icon, and text or a title for a text widget. A
- * target must be a path or an address that is safe to open.
+ * target must be a path or an address that is safe to open, and every size
+ * stored must be one that can be drawn.
  */
 export function saveProblem(state: ItemEditorState): string | null {
   const title = state.title.trim();
@@ -259,6 +257,16 @@ export function saveProblem(state: ItemEditorState): string | null {
     const problem = target === "" ? null : targetProblemText(target);
     if (problem) return problem;
   }
+  if (state.titleSize === "custom" && typedSize(state.customTitleSize) === null) {
+    return "Title size must be a number greater than 0.";
+  }
+  const customIconSize = ICON_TYPES.includes(state.type) && state.iconSize === "custom";
+  if (customIconSize && typedSize(state.customIconSize) === null) {
+    return "Icon size must be a number greater than 0.";
+  }
+  if (state.type === "text" && typedSize(state.fontSize) === null) {
+    return "Text size must be a number greater than 0.";
+  }
   return null;
 }
 
@@ -277,10 +285,10 @@ export interface RecordContext {
 const namedOrCustom = (
   choice: SizeChoice,
   custom: string,
-  range: { min: number; max: number; fallback: number },
+  fallback: number,
 ): SizeSetting | undefined => {
   if (choice === "auto") return undefined;
-  if (choice === "custom") return clampSize(custom, range);
+  if (choice === "custom") return typedSize(custom) ?? fallback;
   return choice;
 };
 
@@ -316,7 +324,7 @@ export function buildItemRecord(state: ItemEditorState, ctx: RecordContext): Ite
     record.targetProfileId = state.targetProfileId;
     if (state.actionType === "switch-tab") record.targetTabId = state.targetTabId;
   }
-  if (isText) record.fontSize = clampSize(state.fontSize, TEXT_SIZE_RANGE);
+  if (isText) record.fontSize = typedSize(state.fontSize) ?? DEFAULT_TEXT_SIZE;
   if (type === "image") {
     record.imageFit = state.imageFit;
     record.preloadImage = state.preloadImage;
@@ -338,10 +346,10 @@ export function buildItemRecord(state: ItemEditorState, ctx: RecordContext): Ite
   if (GRAY_TYPES.includes(type)) record.grayscaleIcon = state.grayscaleIcon;
   if (hasIcon) {
     record.iconPosition = state.iconPosition;
-    const iconSize = namedOrCustom(state.iconSize, state.customIconSize, ICON_SIZE_RANGE);
+    const iconSize = namedOrCustom(state.iconSize, state.customIconSize, DEFAULT_ICON_SIZE);
     if (iconSize !== undefined) record.iconSize = iconSize;
   }
-  const titleSize = namedOrCustom(state.titleSize, state.customTitleSize, TITLE_SIZE_RANGE);
+  const titleSize = namedOrCustom(state.titleSize, state.customTitleSize, DEFAULT_TITLE_SIZE);
   if (titleSize !== undefined) record.titleFontSize = titleSize;
   if (state.titleWrap !== "auto") record.titleWrap = state.titleWrap;
   record.x = edited?.x ?? ctx.initialPos?.x ?? 0;
