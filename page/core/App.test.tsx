@@ -401,6 +401,38 @@ describe("sidebar and menus", () => {
   });
 });
 
+describe("saves that fail", () => {
+  const subjects = () =>
+    screen.queryAllByTestId("save-failure-subject").map((li) => li.getAttribute("data-subject"));
+
+  it("tells what was not saved and why until the store takes it, then stores it", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await start({ profile_data: twoProfiles(), settings: { language: "en" } });
+    store.failOn("save", "Could not write store.json: No space left on device");
+    fireEvent.click(screen.getByTestId("titlebar-pin"));
+    const notice = await screen.findByTestId("save-failure");
+    expect(notice).toHaveTextContent("Not saved");
+    expect(notice).toHaveTextContent("Changes to the settings");
+    expect(screen.getByTestId("save-failure-error")).toHaveTextContent(
+      "Could not write store.json: No space left on device",
+    );
+
+    // A change of the board waits with it.
+    vi.spyOn(window, "prompt").mockReturnValue("Games");
+    fireEvent.click(screen.getByTestId("profile-selector"));
+    fireEvent.click(screen.getByTestId("profile-add"));
+    await waitFor(() => expect(subjects()).toEqual(["settings", "board"]));
+    const saved = store.writes.filter((w) => w.op === "save").length;
+
+    store.failOn("save", null);
+    fireEvent.click(within(notice).getByRole("button", { name: "Try Again" }));
+    await waitFor(() => expect(screen.queryByTestId("save-failure")).toBeNull());
+    expect(store.writes.filter((w) => w.op === "save").length).toBeGreaterThan(saved);
+    expect(store.data.get("settings")).toMatchObject({ alwaysOnTop: true });
+    expect(storedData().profiles.map((p) => p.name)).toEqual(["Home", "Work", "Games"]);
+  });
+});
+
 describe("interface language", () => {
   const openSettings = async () => {
     fireEvent.contextMenu(screen.getByTestId("sidebar"));

@@ -31,6 +31,8 @@ import { runStartup } from "./startup";
 import { errorText } from "../data/store";
 import { appContainerStyle } from "./theme";
 import { useBoard } from "./useBoard";
+import { SaveFailureNotice } from "./SaveFailureNotice";
+import { useSaves } from "./useSaves";
 import { useGuideLanguage, type GuideAtStartup } from "./useGuideLanguage";
 import { FloatingHud, useHud } from "./useHud";
 import { useInAppShortcuts } from "./useInAppShortcuts";
@@ -44,7 +46,8 @@ export default function App() {
   const { hud, showHud } = useHud();
   const audio = useAudioPreview({ showHud });
   const { playAudio } = audio;
-  const board = useBoard(showHud);
+  const { saves, saveStatus } = useSaves();
+  const board = useBoard(showHud, saves);
   const {
     loadBoard,
     setActiveTabId,
@@ -72,6 +75,19 @@ export default function App() {
 
   const [settings, applySettings] = useState<SettingsRecord>(createDefaultSettings);
   const setSettings = useLanguageReadySettings(applySettings);
+  /** Stores a changed record; a failed save is told and tried again. */
+  const storeSettings = useCallback(
+    (next: SettingsRecord) => saves.save("settings", () => saveSettings(next)),
+    [saves],
+  );
+  /** Shows settings that the store already holds (restored, reset or reloaded). */
+  const replaceSettings = useCallback(
+    (next: SettingsRecord) => {
+      saves.drop("settings");
+      setSettings(next);
+    },
+    [saves, setSettings],
+  );
   const [isEditMode, setIsEditMode] = useState(false);
   const [isLoading, setIsLoading] = useState(true);
   const [guideAtStartup, setGuideAtStartup] = useState<GuideAtStartup>({
@@ -91,11 +107,11 @@ export default function App() {
   const hoveredWidgetIdRef = useRef<string | null>(null);
   const startupBegun = useRef(false);
   const mounted = useRef(false);
-  const updateNotice = useUpdateNotice({ settings, setSettings });
+  const updateNotice = useUpdateNotice({ settings, setSettings, storeSettings });
   const { checkAtStartup } = updateNotice;
   const maintenance = useDataMaintenance({
     settings,
-    setSettings,
+    setSettings: replaceSettings,
     setIsAlwaysOnTop,
     getBoard,
     replaceBoard: board.replaceBoard,
@@ -153,9 +169,7 @@ export default function App() {
   const handleUpdateSettings = useCallback(
     (next: SettingsRecord) => {
       setSettings(next);
-      saveSettings(next).catch((error: unknown) =>
-        console.error("Failed to save settings:", error),
-      );
+      void storeSettings(next);
       if (typeof next.alwaysOnTop === "boolean" && next.alwaysOnTop !== isAlwaysOnTop) {
         setIsAlwaysOnTop(next.alwaysOnTop);
         invoke("set_always_on_top", { alwaysOnTop: next.alwaysOnTop }).catch((error: unknown) =>
@@ -163,7 +177,7 @@ export default function App() {
         );
       }
     },
-    [isAlwaysOnTop, setSettings],
+    [isAlwaysOnTop, setSettings, storeSettings],
   );
 
   const handleToggleAlwaysOnTop = useCallback(() => {
@@ -171,11 +185,11 @@ export default function App() {
     setIsAlwaysOnTop(alwaysOnTop);
     const next = { ...settings, alwaysOnTop };
     setSettings(next);
-    saveSettings(next).catch((error: unknown) => console.error("Failed to save settings:", error));
+    void storeSettings(next);
     invoke("set_always_on_top", { alwaysOnTop }).catch((error: unknown) =>
       console.error("Failed to toggle always on top:", error),
     );
-  }, [isAlwaysOnTop, settings, setSettings]);
+  }, [isAlwaysOnTop, settings, setSettings, storeSettings]);
 
   /**
    * Deletes a widget (one undo step), or asks first for a pasted picture.
@@ -366,7 +380,7 @@ export default function App() {
     showHud,
   });
   useShortcutActivated(board.tabs, setActiveTabId);
-  useWindowReset(setSettings, setIsAlwaysOnTop);
+  useWindowReset(replaceSettings, setIsAlwaysOnTop);
   // Every dialog of the page, open or not; the in-app shortcuts wait while any
   // is open, so a key such as Escape reaches only the dialog on top. The
   // full-screen image is no dialog: the close key closes it, and switching
@@ -488,6 +502,11 @@ export default function App() {
       {maintenance.dialogs}
       {updateNotice.dialogs}
       <AudioPreviewPlayer onContextMenu={openContextMenu} />
+      <SaveFailureNotice
+        status={saveStatus}
+        language={settings.language}
+        onRetry={saves.retryNow}
+      />
       <FloatingHud hud={hud} />
     </div>,
   );

@@ -2,6 +2,7 @@ import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import { invoke } from "../shell/bridge";
 import type { BoardState } from "./board";
+import { createSaveQueue } from "../data/saveQueue";
 import { createFakeStore, type FakeStore } from "../data/fakeStore";
 import { buildSystemProfiles } from "./guide";
 import type { Item, Profile, ProfileData, Tab } from "../data/profiles";
@@ -57,7 +58,8 @@ beforeEach(() => {
 afterEach(() => injectAppStore(null));
 
 async function setup(state: BoardState = loaded()) {
-  const hook = renderHook(() => useBoard(showHud));
+  const saves = createSaveQueue();
+  const hook = renderHook(() => useBoard(showHud, saves));
   act(() => hook.result.current.loadBoard(state, "p1"));
   await flush();
   return hook;

@@ -34,6 +34,7 @@ import {
   type Profile,
   type Tab,
 } from "../data/profiles";
+import type { SaveQueue } from "../data/saveQueue";
 import { getGuidePaths } from "./startup";
 import { useProfiles } from "./useProfiles";
 import { useUndoHistory, type ShowHud } from "./useUndoHistory";
@@ -50,24 +51,28 @@ export function initialBoard(): BoardState {
   };
 }
 
-function store(board: BoardState): void {
-  saveProfileData(storedPart(board)).catch((error: unknown) =>
-    console.error("Failed to save profile data:", error),
-  );
-}
-
-export function useBoard(showHud: ShowHud) {
+/**
+ * `saves` stores every change of the user's data; a failed save stays
+ * pending there and is told to the user.
+ */
+export function useBoard(showHud: ShowHud, saves: SaveQueue) {
   const [board, setBoardState] = useState<BoardState>(initialBoard);
   const boardRef = useRef(board);
   /** The user profile to return to from the guide. */
   const profileBeforeGuide = useRef<string>(DEFAULT_PROFILE_ID);
 
   const getBoard = useCallback(() => boardRef.current, []);
-  const commit = useCallback((next: BoardState, save: boolean) => {
-    boardRef.current = next;
-    setBoardState(next);
-    if (save) store(next);
-  }, []);
+  const commit = useCallback(
+    (next: BoardState, save: boolean) => {
+      boardRef.current = next;
+      setBoardState(next);
+      if (save) {
+        const record = storedPart(next);
+        void saves.save("board", () => saveProfileData(record));
+      }
+    },
+    [saves],
+  );
 
   const view = useMemo(() => viewBoard(board), [board]);
 
@@ -197,10 +202,12 @@ export function useBoard(showHud: ShowHud) {
    */
   const replaceBoard = useCallback(
     (next: Omit<BoardState, "systemProfiles">) => {
+      // What the stored data now holds replaces any change still waiting to be saved.
+      saves.drop("board");
       setBoard({ ...boardRef.current, ...next }, false);
       clearHistory();
     },
-    [setBoard, clearHistory],
+    [saves, setBoard, clearHistory],
   );
 
   const profileOps = useProfiles(getBoard, setBoard);

@@ -9,8 +9,8 @@ export interface FakeStore extends StoreBackend {
   readonly data: Map<string, unknown>;
   readonly writes: StoreWrite[];
   recovered: string | null;
-  /** Makes the named operation reject with the given text from now on. */
-  failOn(op: "get" | "set" | "delete" | "save", text: string): void;
+  /** Makes the named operation reject with the given text from now on; null ends that. */
+  failOn(op: "get" | "set" | "delete" | "save", text: string | null): void;
 }
 
 const copy = (value: unknown): unknown =>
@@ -30,7 +30,8 @@ export function createFakeStore(initial: Record<string, unknown> = {}): FakeStor
     writes,
     recovered: null,
     failOn(op, text) {
-      failures.set(op, text);
+      if (text === null) failures.delete(op);
+      else failures.set(op, text);
     },
     get<T>(key: string) {
       return check("get") ?? Promise.resolve(copy(data.get(key)) as T | undefined);

@@ -172,6 +172,11 @@ const en = {
   "batch_import.start_pos_tooltip":
     "The top-left slot of the grid is (0, 0). X represents the column index, and Y represents the row index.",
   "dialog.delete_tab.warning": "This action cannot be undone\n(Cannot be restored with Undo).",
+  "save_failed.title": "Not saved",
+  "save_failed.settings": "Changes to the settings",
+  "save_failed.board": "Changes to the board (widgets, tabs or profiles)",
+  "save_failed.hint": "Saving is tried again by itself and with your next change.",
+  "save_failed.retry": "Try Again",
   clipboard_paste_image_title: "Paste Clipboard Image",
   clipboard_image_title_placeholder: "e.g. Screenshot, Reference",
   clipboard_asset_badge: "Clipboard Asset",

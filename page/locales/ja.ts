@@ -171,6 +171,11 @@ const ja = {
   "batch_import.start_pos_tooltip":
     "グリッドの左上のスロットが (0, 0) です。Xは列番号、Yは行番号を表します。",
   "dialog.delete_tab.warning": "この操作は取り消せません\n(元に戻す機能では復元できません)。",
+  "save_failed.title": "保存されていません",
+  "save_failed.settings": "設定の変更",
+  "save_failed.board": "ボードの変更（ウィジェット・タブ・プロファイル）",
+  "save_failed.hint": "自動的に、また次の変更時に保存を再試行します。",
+  "save_failed.retry": "再試行",
   clipboard_paste_image_title: "クリップボードの画像を貼り付け",
   clipboard_image_title_placeholder: "例: スクリーンショット、参考資料",
   clipboard_asset_badge: "クリップボード素材",

@@ -18,6 +18,11 @@ const ENGLISH_FALLBACK_KEYS = [
   "clipboard_open_save_folder",
   "clipboard_delete_widget_only",
   "clipboard_delete_file_and_widget",
+  "save_failed.title",
+  "save_failed.settings",
+  "save_failed.board",
+  "save_failed.hint",
+  "save_failed.retry",
 ];
 
 const CODES = ["en", "ja", "de", "es", "fr", "ko", "pt", "vi", "zh-hans", "zh-hant"] as const;
@@ -80,10 +85,10 @@ const TELLING_ROWS: [string, string[]][] = [
 describe("interface text tables", () => {
   beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadTable)));
 
-  it("has exactly the ten language tables and 151 English keys", () => {
+  it("has exactly the ten language tables and 156 English keys", () => {
     expect([...TABLE_LANGUAGES].sort()).toEqual([...CODES].sort());
     expect(Object.keys(translationTables).sort()).toEqual([...CODES].sort());
-    expect(englishKeys).toHaveLength(151);
+    expect(englishKeys).toHaveLength(156);
     expect(ENGLISH_FALLBACK_KEYS.every((key) => key in en)).toBe(true);
   });
 

@@ -2,7 +2,7 @@
 // stored data is shown), the update it found, and its dialog, opened by the
 // check or by hand ("open-update-dialog").
 import { lazy, Suspense, useCallback, useRef, useState, type ReactNode } from "react";
-import { getAppVersion, saveSettings, type SettingsRecord } from "../data/settings";
+import { getAppVersion, type SettingsRecord } from "../data/settings";
 import { invoke } from "../shell/bridge";
 import type { FeatureDialogs } from "../shared/featureDialogs";
 import { fetchUpdateInfo, isFetchableAddress, type UpdateInfo } from "./updateCheck";
@@ -12,6 +12,8 @@ const UpdateDialog = lazy(() => import("./UpdateDialog"));
 export interface UpdateNoticeInput {
   settings: SettingsRecord;
   setSettings: (settings: SettingsRecord) => void;
+  /** Stores a changed record; resolves false when it could not be saved (it is tried again). */
+  storeSettings: (settings: SettingsRecord) => Promise<boolean>;
 }
 
 export interface UpdateNotice extends FeatureDialogs {
@@ -31,7 +33,11 @@ async function updateDocumentUrl(): Promise<string> {
   return typeof url === "string" && isFetchableAddress(url) ? url : "";
 }
 
-export function useUpdateNotice({ settings, setSettings }: UpdateNoticeInput): UpdateNotice {
+export function useUpdateNotice({
+  settings,
+  setSettings,
+  storeSettings,
+}: UpdateNoticeInput): UpdateNotice {
   /** Set only by the check at start, never cleared. */
   const [updateInfo, setUpdateInfo] = useState<UpdateInfo | null>(null);
   const [showUpdateDialog, setShowUpdateDialog] = useState(false);
@@ -47,7 +53,7 @@ export function useUpdateNotice({ settings, setSettings }: UpdateNoticeInput): U
         if (record.lastCheckedVersion !== current) {
           record = { ...record, lastCheckedVersion: current };
           setSettings(record);
-          await saveSettings(record);
+          await storeSettings(record);
         }
         if (record.checkForUpdates === false) return;
         const url = await updateDocumentUrl();
@@ -62,18 +68,16 @@ export function useUpdateNotice({ settings, setSettings }: UpdateNoticeInput): U
         console.error("Failed to check updates or get version:", error);
       }
     },
-    [setSettings],
+    [setSettings, storeSettings],
   );
 
   const onToggleIgnoreVersion = useCallback(
     (version: string, ignore: boolean) => {
       const next = { ...settings, ignoredUpdateVersion: ignore ? version : "" };
       setSettings(next);
-      saveSettings(next).catch((error: unknown) =>
-        console.error("Failed to save settings:", error),
-      );
+      void storeSettings(next);
     },
-    [settings, setSettings],
+    [settings, setSettings, storeSettings],
   );
 
   const dialogs: ReactNode = showUpdateDialog ? (

@@ -1,0 +1,44 @@
+// The notice that stays while changes are not stored: what was not saved,
+// the store's reason, and a button to try again. It goes once all is saved.
+import type { SaveStatus, SaveSubject } from "../data/saveQueue";
+import { getTranslator } from "../locales/i18n";
+import { Icon } from "../shared/icons";
+import "./saveNotice.css";
+
+const subjectKeys: Record<SaveSubject, string> = {
+  settings: "save_failed.settings",
+  board: "save_failed.board",
+};
+
+export interface SaveFailureNoticeProps {
+  status: SaveStatus;
+  language: string | undefined;
+  onRetry: () => void;
+}
+
+export function SaveFailureNotice({ status, language, onRetry }: SaveFailureNoticeProps) {
+  if (status.unsaved.length === 0) return null;
+  const { t } = getTranslator(language);
+  return (
+    <div className="save-failure" role="alert" data-testid="save-failure">
+      <Icon name="AlertTriangle" size={16} className="save-failure-icon" />
+      <div className="save-failure-body">
+        <div className="save-failure-title">{t("save_failed.title")}</div>
+        <ul className="save-failure-subjects">
+          {status.unsaved.map((subject) => (
+            <li key={subject} data-testid="save-failure-subject" data-subject={subject}>
+              {t(subjectKeys[subject])}
+            </li>
+          ))}
+        </ul>
+        <div className="save-failure-error" data-testid="save-failure-error">
+          {status.error}
+        </div>
+        <div className="save-failure-hint">{t("save_failed.hint")}</div>
+      </div>
+      <button type="button" className="save-failure-retry" onClick={onRetry}>
+        {t("save_failed.retry")}
+      </button>
+    </div>
+  );
+}
