@@ -7,7 +7,7 @@ LMX_BUILD=${LMX_BUILD:-$LMX_ROOT/build}
 
 LMX_BUILD_PACKAGES=(
   cmake g++ make pkg-config git ca-certificates clang-format clang-tidy
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxrandr-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxrandr-dev libxres-dev
   libdbusmenu-glib-dev libxtst-dev libxdamage-dev
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
   libbenchmark-dev

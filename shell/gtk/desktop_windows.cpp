@@ -78,7 +78,7 @@ std::vector<DesktopWindow> GtkPlatform::top_level_windows() {
   for (const Window w : windows) {
     gdk_x11_display_error_trap_push(display);
     DesktopWindow entry;
-    entry.pid = x11::pid_of(d, w);
+    entry.pid = x11::owner_pid(d, w);
     entry.title = x11::window_title(d, w);
     entry.desktop_or_dock = is_desktop_or_dock(d, w);
     if (gdk_x11_display_error_trap_pop(display) == 0) out.push_back(std::move(entry));

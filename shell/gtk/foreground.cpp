@@ -10,7 +10,8 @@ namespace shell::gtk {
 namespace {
 
 // Without a window manager: the window with the input focus, walked up to
-// the top-level window that names its process.
+// the top-level window that names its process; when none names it, the
+// process the X server knows as the focused window's client.
 std::optional<int32_t> focused_pid(Display* d, Window root) {
   Window focus = 0;
   int revert = 0;
@@ -19,7 +20,7 @@ std::optional<int32_t> focused_pid(Display* d, Window root) {
   const Atom wm_state = XInternAtom(d, "WM_STATE", False);
   for (Window w = focus; w != 0 && w != root;) {
     if (auto pid = x11::pid_of(d, w)) return pid;
-    if (x11::has_property(d, w, wm_state)) return std::nullopt;  // the client names no process
+    if (x11::has_property(d, w, wm_state)) break;  // the client's top level names no process
     Window parent = 0;
     Window root_return = 0;
     Window* children = nullptr;
@@ -28,7 +29,7 @@ std::optional<int32_t> focused_pid(Display* d, Window root) {
     if (children != nullptr) XFree(children);
     w = parent;
   }
-  return std::nullopt;
+  return x11::client_pid(d, focus);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ std::optional<int32_t> GtkPlatform::foreground_process_id() {
   if (x11::window_manager_running(d, root)) {
     const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     auto w = x11::property_item(d, root, active, XA_WINDOW);
-    if (w && *w != 0) pid = x11::pid_of(d, static_cast<Window>(*w));
+    if (w && *w != 0) pid = x11::owner_pid(d, static_cast<Window>(*w));
   } else {
     pid = focused_pid(d, root);
   }

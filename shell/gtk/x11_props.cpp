@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <glib.h>
 
 namespace shell::gtk::x11 {
@@ -91,6 +92,33 @@ std::optional<int32_t> pid_of(Display* d, Window w) {
   auto pid = property_item(d, w, pid_atom, XA_CARDINAL);
   if (!pid || *pid == 0 || *pid > 0x7fffffffUL) return std::nullopt;
   return static_cast<int32_t>(*pid);
+}
+
+std::optional<int32_t> client_pid(Display* d, Window w) {
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  if (XResQueryExtension(d, &event_base, &error_base) == False ||
+      XResQueryVersion(d, &major, &minor) == 0 || major < 1 || (major == 1 && minor < 2)) {
+    return std::nullopt;
+  }
+  XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+  long count = 0;
+  XResClientIdValue* ids = nullptr;
+  if (XResQueryClientIds(d, 1, &spec, &count, &ids) != Success) return std::nullopt;
+  std::optional<int32_t> pid;
+  for (long i = 0; i < count && !pid; ++i) {
+    const pid_t p = XResGetClientPid(&ids[i]);
+    if (p > 0) pid = static_cast<int32_t>(p);
+  }
+  XResClientIdsDestroy(count, ids);
+  return pid;
+}
+
+std::optional<int32_t> owner_pid(Display* d, Window w) {
+  if (auto pid = pid_of(d, w)) return pid;
+  return client_pid(d, w);
 }
 
 bool window_manager_running(Display* d, Window root) {

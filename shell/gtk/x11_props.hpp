@@ -27,6 +27,15 @@ bool has_property(Display* d, Window w, Atom property);
 // The process that the window names in _NET_WM_PID; none when absent or 0.
 std::optional<int32_t> pid_of(Display* d, Window w);
 
+// The process of the client that created the window, as the X server knows
+// it (X Resource extension 1.2); none for a client on another machine, or
+// when the server does not offer the extension.
+std::optional<int32_t> client_pid(Display* d, Window w);
+
+// The process that owns the window: the one it names in _NET_WM_PID, else
+// the one the X server knows (X toolkit programs, for example, name none).
+std::optional<int32_t> owner_pid(Display* d, Window w);
+
 // Whether a window manager announces itself and its check window still
 // exists (a manager that died leaves the root property behind).
 bool window_manager_running(Display* d, Window root);

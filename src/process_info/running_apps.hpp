@@ -26,8 +26,8 @@ struct RunningApplication {
 
 // One entry per listed window, in the order given (topmost first). Left out:
 // the desktop and panels; windows with a blank title or the title "Settings"
-// or "Program Manager"; windows that name no process or whose process cannot
-// be read (it may have ended); the program's own windows, by process id and
+// or "Program Manager"; windows whose process is unknown or cannot be read
+// (it may have ended); the program's own windows, by process id and
 // by name; and a window whose title equals an earlier entry's while its
 // process name (ignoring ASCII case) or path does too.
 std::vector<RunningApplication> running_applications(

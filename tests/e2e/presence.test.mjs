@@ -105,6 +105,54 @@ test("the shortcut names the program that was in front", async (t) => {
   ]);
 });
 
+test("a program whose window names no process (xmessage) is listed and recognised in front", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  w.writeStore({
+    settings: { language: "en" },
+    profile_data: {
+      profiles: [
+        {
+          id: "profile_1",
+          name: "Home",
+          tabs: [{ id: "tab_msg", name: "Messages", icon: "Folder", associatedProcess: "xmessage" }],
+          items: [],
+        },
+      ],
+      activeProfileId: "profile_1",
+      commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid", iconType: "preset" }],
+      commonItems: [],
+      isIdSanitized: true,
+    },
+  });
+  const d = await w.launch(["-m"]);
+  await w.invoke("update_global_shortcut", { shortcut: "Control+Shift+Space" });
+  const { spawn } = await import("node:child_process");
+  const { readlinkSync } = await import("node:fs");
+  const message = spawn("xmessage", ["-title", "Note for LMX", "hello"], { env: w.env, stdio: "ignore" });
+  t.after(() => message.kill());
+  const [id] = await waitFor(() => w.visibleWindowsNamed("Note for LMX").length && w.visibleWindowsNamed("Note for LMX"), {
+    what: "the xmessage window",
+  });
+  assert.match(w.x("xprop", ["-id", id, "_NET_WM_PID"]).out, /not found/);
+
+  const listed = await w.invoke("get_running_applications");
+  assert.ok(listed.ok);
+  assert.deepEqual(
+    listed.value.filter((a) => a.title === "Note for LMX"),
+    [{ process_name: "xmessage", title: "Note for LMX", exe_path: readlinkSync(`/proc/${message.pid}/exe`) }],
+  );
+
+  const activeTab = () =>
+    d.executeScript("return document.querySelector('[data-testid=\"sidebar-tab\"].active')?.dataset.tabId ?? null");
+  assert.notEqual(await activeTab(), "tab_msg");
+  w.x("xdotool", ["windowactivate", "--sync", id]);
+  await waitFor(() => w.x("xdotool", ["getactivewindow"]).out === id, { what: "xmessage in front" });
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+  await waitFor(async () => (await activeTab()) === "tab_msg", { what: "the xmessage tab to open" });
+});
+
 test("a second launch shows the hidden window and the page hears window-visible then already-running", async (t) => {
   const w = await World.create();
   t.after(() => w.close());

@@ -134,7 +134,7 @@ class ClipboardWriter {
 
 // A top-level window shown on the desktop, as the window list reports it.
 struct DesktopWindow {
-  std::optional<int32_t> pid;    // the owning process, when the window names it
+  std::optional<int32_t> pid;    // the owning process, when it is known
   std::string title;             // UTF-8, as the window gives it (not trimmed)
   bool desktop_or_dock = false;  // the desktop background or a panel
   friend bool operator==(const DesktopWindow&, const DesktopWindow&) = default;
