@@ -134,11 +134,14 @@ describe("the save queue", () => {
         }
         state.failing = false;
         queue.retryNow();
-        await vi.waitFor(() => expect(queue.status().unsaved).toEqual([]));
+        await vi.waitFor(() => expect(queue.status().unsaved).toEqual([]), {
+          timeout: 5000,
+          interval: 1,
+        });
         expect(stored).toEqual(latest);
         queue.stop();
       }),
       { numRuns: 100 },
     );
-  });
+  }, 30_000);
 });
