@@ -1,14 +1,18 @@
 #include "shell/files.hpp"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -49,24 +53,92 @@ std::string too_large(size_t max_bytes) {
 
 }  // namespace
 
-Result<std::optional<std::string>> read_regular_file(const fs::path& path, size_t max_bytes) {
+bool in_system_tree(std::string_view real_path) {
+  for (std::string_view root : {"/proc", "/sys", "/dev"}) {
+    if (real_path.starts_with(root) &&
+        (real_path.size() == root.size() || real_path[root.size()] == '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+int OpenFile::release() { return std::exchange(fd_, -1); }
+
+namespace {
+
+// Where a path really leads: every link and "." or ".." resolved.
+std::optional<std::string> real_path_of(const fs::path& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string out(real);
+  std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's own buffer
+  return out;
+}
+
+// Where an open descriptor leads, as the kernel resolved it when opening.
+std::optional<std::string> real_path_of(int fd) {
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string out(4096, '\0');
+  const ssize_t n = ::readlink(link.c_str(), out.data(), out.size());
+  if (n <= 0 || static_cast<size_t>(n) >= out.size()) return std::nullopt;
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+bool on_kernel_file_system(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC;
+}
+
+}  // namespace
+
+Result<std::optional<OpenFile>> open_regular_file(const fs::path& path) {
+  const auto refused = [] { return err("a system file"); };
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::optional<std::string>{};
+    if (errno == ENOENT) return std::optional<OpenFile>{};
     return err(std::strerror(errno));
   }
   if (!S_ISREG(st.st_mode)) return err("not a regular file");
+  if (auto real = real_path_of(path); real && in_system_tree(*real)) return refused();
   // Non-blocking, in case something else took the file's place meanwhile.
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return std::optional<std::string>{};
+  OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), 0);
+  if (file.fd() < 0) {
+    if (errno == ENOENT) return std::optional<OpenFile>{};
     return err(std::strerror(errno));
   }
-  if (::fstat(fd.get(), &st) != 0) return err(std::strerror(errno));
+  if (::fstat(file.fd(), &st) != 0) return err(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return err("not a regular file");
-  if (static_cast<uint64_t>(st.st_size) > max_bytes) return err(too_large(max_bytes));
+  // Checked again on what was opened: a link may have been swapped since.
+  const auto opened = real_path_of(file.fd());
+  if ((opened && in_system_tree(*opened)) || on_kernel_file_system(file.fd())) return refused();
+  return std::optional<OpenFile>{OpenFile(file.release(), static_cast<int64_t>(st.st_size))};
+}
+
+Result<std::optional<std::string>> read_regular_file(const fs::path& path, size_t max_bytes) {
+  auto opened = open_regular_file(path);
+  if (!opened) return err(opened.error());
+  if (!*opened) return std::optional<std::string>{};
+  const Fd fd((*opened)->release());
+  const auto size = static_cast<uint64_t>((*opened)->size());
+  if (size > max_bytes) return err(too_large(max_bytes));
   std::string out;
-  out.resize(static_cast<size_t>(st.st_size));
+  out.resize(static_cast<size_t>(size));
   size_t got = 0;
   // The file may grow while it is read: read on to the limit.
   for (;;) {

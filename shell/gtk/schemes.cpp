@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "internal.hpp"
+#include "shell/files.hpp"
 #include "shell/log.hpp"
 
 namespace shell::gtk {
@@ -121,17 +121,17 @@ void serve_file(WebKitURISchemeRequest* request, gpointer data) {
     finish_error(request, G_IO_ERROR_PERMISSION_DENIED, "not allowed");
     return;
   }
-  // Opening a FIFO for reading would wait for a writer: open without
-  // waiting, and serve regular files only.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    finish_error(request, G_IO_ERROR_NOT_FOUND, "not a regular file");
+  // Regular files only (a FIFO would wait for a writer), none of the
+  // kernel's own trees.
+  auto opened = shell::open_regular_file(path);
+  if (!opened || !*opened) {
+    const std::string why = opened ? "not found" : opened.error();
+    finish_error(request, G_IO_ERROR_NOT_FOUND, why.c_str());
     return;
   }
+  const int64_t size = (*opened)->size();
+  const int fd = (*opened)->release();
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  const int64_t size = st.st_size;
   const std::string mime = mime_for_path(path);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
@@ -169,12 +169,15 @@ void serve_file(WebKitURISchemeRequest* request, gpointer data) {
     const std::string cr = "bytes " + std::to_string(range->start) + "-" +
                            std::to_string(range->end) + "/" + std::to_string(size);
     soup_message_headers_append(headers, "Content-Range", cr.c_str());
+    soup_message_headers_append(headers, "Content-Length", std::to_string(len).c_str());
     GBytes* bytes = g_bytes_new_take(buf, len);
     finish_bytes(request, bytes, mime, 206, headers);  // takes the headers
     g_bytes_unref(bytes);
     return;
   }
-  // Whole file: streamed, not read into memory.
+  // Whole file: streamed, not read into memory. Its length lets the page
+  // refuse a file too large for it before reading it.
+  soup_message_headers_append(headers, "Content-Length", std::to_string(size).c_str());
   GInputStream* stream = g_unix_input_stream_new(fd, TRUE);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());

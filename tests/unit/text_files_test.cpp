@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "app_fixture.hpp"
+#include "shell/files.hpp"
 
 namespace {
 
@@ -86,6 +87,43 @@ TEST(TextFiles, ReadRefusesWhatIsNoReadableTextFile) {
   auto r = lmx::read_text_file(fits, 100);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->get<std::string>().size(), 100U);
+}
+
+// The kernel's trees describe the program itself (its environment holds
+// whatever secrets it was started with; its memory map shows its layout):
+// they are refused however they are reached, a link or ".." included.
+TEST(TextFiles, ReadRefusesTheKernelsOwnFiles) {
+  fake::TempDir d;
+  fs::create_symlink("/proc/self/environ", d.path() / "environ.json");
+  fs::create_symlink("/proc/self", d.path() / "me");
+  std::vector<fs::path> refused = {
+      "/proc/self/environ",      "/proc/self/maps",        "/proc/self/../self/status",
+      d.path() / "environ.json", d.path() / "me" / "maps", "/sys/kernel/uevent_seqnum",
+  };
+  // A regular file on the shared-memory folder, when there is one.
+  const fs::path shm = fs::path("/dev/shm") / d.path().filename();
+  if (std::ofstream(shm) << "{}") refused.push_back(shm);
+  for (const auto& path : refused) {
+    SCOPED_TRACE(path);
+    if (!fs::exists(path)) continue;
+    auto r = lmx::read_text_file(path.string());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Failed to read file at " + path.string() + ": a system file");
+  }
+  fs::remove(shm);
+}
+
+TEST(TextFiles, SystemTreesAreWholePathComponents) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/proc", true},         {"/proc/1/environ", true},
+      {"/sys/kernel/x", true}, {"/dev/shm/a", true},
+      {"/dev", true},          {"/procedures/a.json", false},
+      {"/devices", false},     {"/home/me/proc/a", false},
+      {"/system/a", false},    {"/", false},
+  };
+  for (const auto& [path, inside] : cases) {
+    EXPECT_EQ(shell::in_system_tree(path), inside) << path;
+  }
 }
 
 // A save replaces the file only once the new text is wholly on disk: a

@@ -6,6 +6,7 @@
 // atomic, so a failed write never leaves a cut or emptied file behind.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,9 +16,41 @@
 
 namespace shell {
 
+// Whether `real_path` (absolute, no links left in it) lies in one of the
+// kernel's own trees, /proc, /sys or /dev. Nothing the program reads for
+// its user lives there, and their files describe the program itself (its
+// environment, its memory map) or reach devices.
+bool in_system_tree(std::string_view real_path);
+
+// A regular file open for reading; the descriptor is closed with it unless
+// handed over with release().
+class OpenFile {
+ public:
+  OpenFile(int fd, int64_t size) : fd_(fd), size_(size) {}
+  ~OpenFile();
+  OpenFile(OpenFile&& other) noexcept : fd_(other.release()), size_(other.size_) {}
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  [[nodiscard]] int fd() const { return fd_; }
+  [[nodiscard]] int64_t size() const { return size_; }
+  int release();
+
+ private:
+  int fd_;
+  int64_t size_;
+};
+
+// Opens the regular file at `path` for reading (links followed); none when
+// nothing is there. Anything but a regular file is refused without being
+// opened for reading ("not a regular file"), and so is a file in the
+// kernel's trees (in_system_tree), also when reached through a link
+// ("a system file").
+Result<std::optional<OpenFile>> open_regular_file(const std::filesystem::path& path);
+
 // The whole content of the regular file at `path` (links followed); none
-// when nothing is there. Fails for anything but a regular file, for a file
-// larger than `max_bytes` and for read errors, with a short reason.
+// when nothing is there. Fails as open_regular_file does, for a file larger
+// than `max_bytes` and for read errors, with a short reason.
 Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path,
                                                      size_t max_bytes);
 
