@@ -13,13 +13,15 @@ LMX_BUILD_PACKAGES=(
   libbenchmark-dev
 )
 # fonts-noto-cjk: the program ships Japanese, Korean and Chinese texts.
+# gstreamer1.0-libav: the web view's decoders for AAC (.m4a, .aac) and WMA.
 LMX_RUN_PACKAGES=(
   xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick
-  fonts-noto-cjk
+  fonts-noto-cjk gstreamer1.0-libav
 )
-# procps: pgrep, for the end-to-end tests and test.sh.
+# procps: pgrep, for the end-to-end tests and test.sh; gstreamer1.0-tools:
+# gst-launch-1.0 makes the audio clips of the end-to-end tests.
 LMX_TEST_PACKAGES=(
-  webkit2gtk-driver procps
+  webkit2gtk-driver procps gstreamer1.0-tools
   clang libclang-rt-14-dev
   python3-dbus python3-gi xclip wmctrl
   xserver-xorg-core xserver-xorg-video-dummy

@@ -51,11 +51,19 @@ beforeEach(() => {
   });
   vi.spyOn(HTMLMediaElement.prototype, "pause").mockImplementation(() => undefined);
   vi.spyOn(HTMLMediaElement.prototype, "load").mockImplementation(() => undefined);
+  // The clip as the local-file scheme gives it.
+  vi.stubGlobal(
+    "fetch",
+    vi.fn(() => Promise.resolve(new Response("clip", { status: 200 }))),
+  );
+  URL.createObjectURL = () => "blob:clip";
+  URL.revokeObjectURL = () => undefined;
 });
 afterEach(() => {
   cleanup();
   injectAppStore(null);
   vi.restoreAllMocks();
+  vi.unstubAllGlobals();
 });
 
 const bar = () => screen.queryByRole("region", { name: "Audio Preview Player" });

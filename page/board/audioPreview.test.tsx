@@ -2,7 +2,14 @@ import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-li
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Item } from "../data/profiles";
 import { convertFileSrc } from "../shell/asset";
-import { formatTime, isAudioPath, LOOP_KEY, useAudioPreview, VOLUME_KEY } from "./audioPreview";
+import {
+  formatTime,
+  isAudioPath,
+  LOOP_KEY,
+  MAX_CLIP_BYTES,
+  useAudioPreview,
+  VOLUME_KEY,
+} from "./audioPreview";
 import { AudioPreviewPlayer } from "./AudioPreviewPlayer";
 import { AudioPreviewProvider } from "./AudioPreviewProvider";
 import { AudioWidget } from "./renderers/AudioWidget";
@@ -32,6 +39,26 @@ const songB = clip("b", "Song B");
 const playingElements = new WeakSet<HTMLMediaElement>();
 let nextPlay: (() => Promise<void>) | null = null;
 let elements: HTMLMediaElement[] = [];
+
+// The local-file scheme as fetch sees it, and blob addresses that name the
+// file they were read from. `nextFetch` answers the next read when set.
+const blobSources = new WeakMap<Blob, string>();
+let nextFetch: ((url: string) => Promise<Response>) | null = null;
+const fetchClip = vi.fn((url: string) => {
+  const answer = nextFetch;
+  nextFetch = null;
+  if (answer) return answer(url);
+  const blob = new Blob(["clip"]);
+  blobSources.set(blob, url);
+  return Promise.resolve({
+    ok: true,
+    status: 200,
+    headers: new Headers({ "Content-Length": "4" }),
+    blob: () => Promise.resolve(blob),
+  } as unknown as Response);
+});
+const revoked: string[] = [];
+const clipSrc = (path: string) => `blob:${convertFileSrc(path)}`;
 const pausedDescriptor = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, "paused");
 
 beforeEach(() => {
@@ -40,7 +67,12 @@ beforeEach(() => {
   window.localStorage.clear();
   fakeHost();
   nextPlay = null;
+  nextFetch = null;
   elements = [];
+  revoked.length = 0;
+  vi.stubGlobal("fetch", fetchClip);
+  URL.createObjectURL = (blob: Blob) => `blob:${blobSources.get(blob) ?? "?"}`;
+  URL.revokeObjectURL = (url: string) => void revoked.push(url);
   Object.defineProperty(HTMLMediaElement.prototype, "paused", {
     configurable: true,
     get(this: HTMLMediaElement) {
@@ -73,11 +105,15 @@ afterEach(() => {
   cleanup();
   vi.useRealTimers();
   vi.restoreAllMocks();
+  vi.unstubAllGlobals();
   if (pausedDescriptor)
     Object.defineProperty(HTMLMediaElement.prototype, "paused", pausedDescriptor);
 });
 
-const flush = () => act(async () => {});
+// Lets the read of a clip and the start of its playback run their course.
+const flush = async () => {
+  for (let i = 0; i < 5; i++) await act(async () => {});
+};
 
 function renderBoard(items: Item[] = [songA, songB]) {
   const showHud = vi.fn();
@@ -113,7 +149,7 @@ describe("player bar", () => {
     await press(widgetButton("a"));
     expect(bar()).toHaveClass("visible");
     expect(screen.getByTitle("Song A")).toHaveClass("audio-player-title");
-    expect(audioElement().getAttribute("src")).toBe(convertFileSrc("/music/a.mp3"));
+    expect(audioElement().getAttribute("src")).toBe(clipSrc("/music/a.mp3"));
     expect(widgetButton("a")).toHaveAccessibleName("Pause Audio");
     expect(screen.getByRole("button", { name: "Pause" })).toHaveClass("playing");
 
@@ -122,7 +158,8 @@ describe("player bar", () => {
     expect(screen.getByTitle("Song B")).toBeInTheDocument();
     expect(screen.queryByTitle("Song A")).toBeNull();
     expect(new Set(elements).size).toBe(1);
-    expect(audioElement().getAttribute("src")).toBe(convertFileSrc("/music/b.mp3"));
+    expect(audioElement().getAttribute("src")).toBe(clipSrc("/music/b.mp3"));
+    expect(revoked).toEqual([clipSrc("/music/a.mp3")]);
     expect(widgetButton("a")).toHaveAccessibleName("Preview Audio");
     expect(widgetButton("b")).toHaveAccessibleName("Pause Audio");
 
@@ -149,6 +186,7 @@ describe("player bar", () => {
     await press(screen.getByRole("button", { name: "Close audio player" }));
     expect(bar()).toBeNull();
     expect(audioElement().hasAttribute("src")).toBe(false);
+    expect(revoked).toEqual([clipSrc("/music/a.mp3"), clipSrc("/music/b.mp3")]);
   });
 
   it.each([
@@ -160,7 +198,7 @@ describe("player bar", () => {
     await press(widgetButton("c"));
     if (toast === null) {
       expect(bar()).toHaveClass("visible");
-      expect(audioElement().getAttribute("src")).toBe(convertFileSrc("/music/Old Song.MP3"));
+      expect(audioElement().getAttribute("src")).toBe(clipSrc("/music/Old Song.MP3"));
       expect(showHud).not.toHaveBeenCalled();
     } else {
       expect(bar()).toBeNull();
@@ -302,6 +340,15 @@ describe("failures", () => {
     expect(showHud).toHaveBeenCalledWith("Playback failed: Unknown error", "AlertCircle");
   });
 
+  // A bar left up after a failure would cover the sidebar's buttons for good:
+  // it hides 10 s after one, as after a pause.
+  const hidesTenSecondsLater = () => {
+    act(() => vi.advanceTimersByTime(9_000));
+    expect(bar()).toHaveClass("visible");
+    act(() => vi.advanceTimersByTime(1_000));
+    expect(bar()).not.toHaveClass("visible");
+  };
+
   it("reports a clip the web view cannot play", async () => {
     const { showHud } = renderBoard();
     await press(widgetButton("a"));
@@ -310,6 +357,95 @@ describe("failures", () => {
     });
     expect(showHud).toHaveBeenCalledWith("Unsupported or invalid audio file", "AlertCircle");
     expect(screen.getByRole("button", { name: "Play" })).toBeInTheDocument();
+    hidesTenSecondsLater();
+  });
+
+  const answer = (response: Partial<Response>) => () => {
+    nextFetch = () => Promise.resolve({ headers: new Headers(), ...response } as Response);
+  };
+  it.each([
+    [
+      "a refused start",
+      () => {
+        nextPlay = () => Promise.reject(new Error("denied"));
+      },
+      "Playback failed: denied",
+    ],
+    [
+      "a file that cannot be read",
+      () => {
+        nextFetch = () => Promise.reject(new TypeError("Load failed"));
+      },
+      "Playback failed: Could not read /music/a.mp3",
+    ],
+    [
+      "a refused address",
+      answer({ ok: false, status: 404 }),
+      "Playback failed: Could not read /music/a.mp3",
+    ],
+    [
+      "a clip too large to preview",
+      answer({
+        ok: true,
+        status: 200,
+        headers: new Headers({ "Content-Length": String(MAX_CLIP_BYTES + 1) }),
+        body: null,
+      }),
+      "Playback failed: /music/a.mp3 is larger than 512 MB",
+    ],
+  ])("hides the bar 10 s after %s", async (_, prepare, toast) => {
+    const { showHud } = renderBoard();
+    prepare();
+    await press(widgetButton("a"));
+    expect(showHud).toHaveBeenCalledWith(toast, "AlertCircle");
+    expect(screen.getByRole("button", { name: "Play" })).toBeInTheDocument();
+    hidesTenSecondsLater();
+  });
+
+  it("reads a clip that could not be read again when Play is pressed", async () => {
+    renderBoard();
+    nextFetch = () => Promise.reject(new TypeError("Load failed"));
+    await press(widgetButton("a"));
+    expect(audioElement()).toBeUndefined();
+    await press(screen.getByRole("button", { name: "Play" }));
+    expect(audioElement().getAttribute("src")).toBe(clipSrc("/music/a.mp3"));
+    expect(screen.getByRole("button", { name: "Pause" })).toBeInTheDocument();
+  });
+
+  it("starts a clip still being read only if it was not paused or closed meanwhile", async () => {
+    renderBoard();
+    let arrive: () => void = () => undefined;
+    const read = (url: string) =>
+      new Promise<Response>((resolve) => {
+        arrive = () => {
+          const blob = new Blob(["clip"]);
+          blobSources.set(blob, url);
+          resolve({
+            ok: true,
+            headers: new Headers(),
+            blob: () => Promise.resolve(blob),
+          } as Response);
+        };
+      });
+
+    nextFetch = read;
+    await press(widgetButton("a"));
+    await press(screen.getByRole("button", { name: "Pause" }));
+    arrive();
+    await flush();
+    expect(audioElement()).toBeUndefined();
+    expect(screen.getByRole("button", { name: "Play" })).toBeInTheDocument();
+    await press(screen.getByRole("button", { name: "Play" }));
+    expect(audioElement().getAttribute("src")).toBe(clipSrc("/music/a.mp3"));
+    expect(audioElement().paused).toBe(false);
+
+    nextFetch = read;
+    await press(widgetButton("b"));
+    await press(screen.getByRole("button", { name: "Close audio player" }));
+    arrive();
+    await flush();
+    expect(audioElement().hasAttribute("src")).toBe(false);
+    expect(revoked).toEqual([clipSrc("/music/a.mp3"), clipSrc("/music/b.mp3")]);
   });
 
   it("does not report a start that a newer clip interrupted", async () => {

@@ -15,6 +15,8 @@ export const HIDE_DELAY_MS = 10_000;
 /** The fade on hiding: this many steps of this many milliseconds. */
 export const FADE_STEP_MS = 15;
 export const FADE_STEPS = 10;
+/** The largest clip the preview plays: a clip is read whole into the page. */
+export const MAX_CLIP_BYTES = 512 * 1024 * 1024;
 
 export const audioExtensions = [".mp3", ".wav", ".ogg", ".flac", ".m4a", ".aac", ".wma"];
 
@@ -66,6 +68,40 @@ const errorMessage = (error: unknown): string =>
 
 type ShowHud = (message: string, icon?: string) => void;
 
+/**
+ * Reads the clip at `path` through the local-file scheme and gives it a
+ * blob address. The web view's media player loads only web, blob, data and
+ * file addresses, never a custom scheme, so the clip is handed over as a
+ * blob; reading it through the scheme keeps the host's rules on which files
+ * the page may read.
+ */
+export async function loadClip(path: string, signal: AbortSignal): Promise<string> {
+  let response: Response;
+  try {
+    response = await fetch(convertFileSrc(path), { signal });
+  } catch (error) {
+    if (signal.aborted) throw error;
+    throw new Error(`Could not read ${path}`, { cause: error });
+  }
+  if (!response.ok) throw new Error(`Could not read ${path}`);
+  const size = Number(response.headers.get("Content-Length") ?? 0);
+  if (size > MAX_CLIP_BYTES) {
+    void response.body?.cancel();
+    throw new Error(`${path} is larger than ${MAX_CLIP_BYTES / 1024 / 1024} MB`);
+  }
+  const blob = await response.blob();
+  if (blob.size > MAX_CLIP_BYTES) {
+    throw new Error(`${path} is larger than ${MAX_CLIP_BYTES / 1024 / 1024} MB`);
+  }
+  return URL.createObjectURL(blob);
+}
+
+/** A clip being read; `play` is whether it starts once it is there. */
+interface PendingClip {
+  controller: AbortController;
+  play: boolean;
+}
+
 export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreviewState {
   const [activeAudioItem, setActiveAudioItem] = useState<Item | null>(null);
   const [isPlaying, setIsPlaying] = useState(false);
@@ -80,6 +116,9 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
   const fadeTimer = useRef<ReturnType<typeof setInterval> | null>(null);
   const fadeVolume = useRef(DEFAULT_VOLUME);
   const activeItem = useRef<Item | null>(null);
+  // The blob address of the clip in the element, revoked when it goes.
+  const clipUrl = useRef<string | null>(null);
+  const pending = useRef<PendingClip | null>(null);
   // The loop flag as the last toggle left it, so quick toggles do not read a
   // stale render.
   const loopRef = useRef(isLoop);
@@ -140,20 +179,42 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
     el.addEventListener("pause", stopped);
     el.addEventListener("ended", stopped);
     el.addEventListener("error", () => {
+      // Dropping the clip (close, a newer clip) is no failure.
+      if (!el.hasAttribute("src")) return;
       console.error("[LMX Audio] Audio element error event triggered:", el.error);
       setIsPlaying(false);
+      scheduleHide();
       hud.current("Unsupported or invalid audio file", "AlertCircle");
     });
     element.current = el;
     return el;
   }, [cancelHide, scheduleHide]);
 
+  /** Stops reading a clip that has not arrived yet. */
+  const abortPending = useCallback(() => {
+    pending.current?.controller.abort();
+    pending.current = null;
+  }, []);
+
+  /** Forgets the blob of the clip that was in the element. */
+  const revokeClip = useCallback(() => {
+    if (clipUrl.current !== null) URL.revokeObjectURL(clipUrl.current);
+    clipUrl.current = null;
+  }, []);
+
   /** Pauses and drops the clip so the web view frees it. */
-  const unload = (el: HTMLAudioElement) => {
-    el.pause();
-    el.removeAttribute("src");
-    el.load();
-  };
+  const unload = useCallback(
+    (el: HTMLAudioElement | null) => {
+      abortPending();
+      if (el?.hasAttribute("src")) {
+        el.pause();
+        el.removeAttribute("src");
+        el.load();
+      }
+      revokeClip();
+    },
+    [abortPending, revokeClip],
+  );
 
   useEffect(() => {
     getElement();
@@ -164,13 +225,71 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
       requests.current++;
       const el = element.current;
       element.current = null;
-      if (el?.hasAttribute("src")) unload(el);
+      unload(el);
     };
-  }, [getElement, cancelHide, cancelFade]);
+  }, [getElement, cancelHide, cancelFade, unload]);
+
+  /**
+   * Reads the clip of `item` into the element and starts it, unless a pause
+   * comes first; the bar shows the item at once.
+   */
+  const startClip = useCallback(
+    (el: HTMLAudioElement, item: Item, path: string) => {
+      cancelFade();
+      const id = ++request.current;
+      unload(el);
+      // Stopping the old clip is no pause of the new one.
+      cancelHide();
+      const waiting: PendingClip = { controller: new AbortController(), play: true };
+      pending.current = waiting;
+      setCurrentTime(0);
+      setDuration(0);
+      setIsPlaying(true);
+      activeItem.current = item;
+      setActiveAudioItem(item);
+      setIsPlayerVisible(true);
+      const failed = (error: unknown) => {
+        if (id !== request.current) return;
+        if (pending.current === waiting) pending.current = null;
+        console.error("[LMX Audio] Playback failed:", error);
+        setIsPlaying(false);
+        scheduleHide();
+        hud.current(`Playback failed: ${errorMessage(error)}`, "AlertCircle");
+      };
+      loadClip(path, waiting.controller.signal).then((url) => {
+        if (id !== request.current || element.current !== el) {
+          URL.revokeObjectURL(url);
+          return;
+        }
+        pending.current = null;
+        clipUrl.current = url;
+        el.src = url;
+        el.load();
+        el.currentTime = 0;
+        if (waiting.play) el.play().catch(failed);
+      }, failed);
+    },
+    [cancelHide, cancelFade, scheduleHide, unload],
+  );
 
   const togglePlay = useCallback(() => {
+    // A clip still being read starts or stays stopped when it arrives.
+    const waiting = pending.current;
+    if (waiting) {
+      waiting.play = !waiting.play;
+      setIsPlaying(waiting.play);
+      if (waiting.play) cancelHide();
+      else scheduleHide();
+      return;
+    }
     const el = getElement();
     if (!el) return;
+    // A clip that could not be read is read again.
+    const item = activeItem.current;
+    if (!el.hasAttribute("src") && item !== null) {
+      startClip(el, item, stripQuotes(item.targetPath));
+      return;
+    }
     const id = ++request.current;
     if (!el.paused) {
       el.pause();
@@ -181,9 +300,10 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
       if (id !== request.current) return;
       console.error("[LMX Audio] Play toggle failed:", error);
       setIsPlaying(false);
+      scheduleHide();
       hud.current("Failed to play audio file", "AlertCircle");
     });
-  }, [getElement, cancelHide]);
+  }, [getElement, cancelHide, scheduleHide, startClip]);
 
   const playAudio = useCallback(
     (item: Item) => {
@@ -207,25 +327,9 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
         console.error("[LMX Audio] Could not get audio element");
         return;
       }
-      cancelFade();
-      const id = ++request.current;
-      el.pause();
-      el.src = convertFileSrc(path);
-      el.load();
-      el.currentTime = 0;
-      setCurrentTime(0);
-      setDuration(0);
-      activeItem.current = item;
-      setActiveAudioItem(item);
-      setIsPlayerVisible(true);
-      el.play().catch((error: unknown) => {
-        if (id !== request.current) return;
-        console.error("[LMX Audio] Playback failed:", error);
-        setIsPlaying(false);
-        hud.current(`Playback failed: ${errorMessage(error)}`, "AlertCircle");
-      });
+      startClip(el, item, path);
     },
-    [cancelHide, cancelFade, togglePlay, getElement],
+    [cancelHide, togglePlay, getElement, startClip],
   );
 
   const seek = useCallback(
@@ -264,17 +368,23 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
     cancelHide();
     cancelFade();
     request.current++;
-    const el = element.current;
-    if (el) unload(el);
+    unload(element.current);
     setIsPlaying(false);
     setCurrentTime(0);
     setDuration(0);
     activeItem.current = null;
     setActiveAudioItem(null);
     setIsPlayerVisible(false);
-  }, [cancelHide, cancelFade]);
+  }, [cancelHide, cancelFade, unload]);
 
   const fadeAndStop = useCallback(() => {
+    // A clip still being read does not start behind a hidden window.
+    if (pending.current?.play) {
+      pending.current.play = false;
+      setIsPlaying(false);
+      scheduleHide();
+      return;
+    }
     const el = element.current;
     if (!el || el.paused || fadeTimer.current !== null) return;
     const v = el.volume;
