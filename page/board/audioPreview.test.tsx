@@ -206,6 +206,26 @@ describe("player bar", () => {
     }
   });
 
+  it.each(["durationchange", "timeupdate"])(
+    "shows the clip's length once known, also when it comes after the metadata (%s)",
+    async (event) => {
+      renderBoard();
+      await press(widgetButton("a"));
+      const el = audioElement();
+      let duration = 0;
+      Object.defineProperty(el, "duration", { configurable: true, get: () => duration });
+      act(() => {
+        el.dispatchEvent(new Event("loadedmetadata"));
+      });
+      expect(screen.getByText("00:00", { selector: ".duration-time" })).toBeInTheDocument();
+      duration = 201.5;
+      act(() => {
+        el.dispatchEvent(new Event(event));
+      });
+      expect(screen.getByText("03:21", { selector: ".duration-time" })).toBeInTheDocument();
+    },
+  );
+
   it("mutes and restores the volume of its first drawing, or 0.8 after a slide to 0", async () => {
     window.localStorage.setItem(VOLUME_KEY, "0.5");
     renderBoard();

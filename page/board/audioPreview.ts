@@ -164,10 +164,16 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
     el.preload = "metadata";
     el.volume = readStoredVolume();
     el.loop = readStoredLoop();
-    el.addEventListener("timeupdate", () => setCurrentTime(el.currentTime));
-    el.addEventListener("loadedmetadata", () =>
-      setDuration(Number.isFinite(el.duration) ? el.duration : 0),
-    );
+    // A clip's length can come after its metadata: the web view measures an
+    // MP3 without a header giving it as it plays, and says so only at its
+    // end. The length is read again as the clip plays.
+    const knowDuration = () => setDuration(Number.isFinite(el.duration) ? el.duration : 0);
+    el.addEventListener("timeupdate", () => {
+      setCurrentTime(el.currentTime);
+      knowDuration();
+    });
+    el.addEventListener("loadedmetadata", knowDuration);
+    el.addEventListener("durationchange", knowDuration);
     el.addEventListener("play", () => {
       setIsPlaying(true);
       cancelHide();

@@ -55,6 +55,12 @@ test("clips of each format play from their widgets; kernel files are refused", a
   const d = await w.launch();
   const text = (css) =>
     d.executeScript("return document.querySelector(arguments[0])?.textContent ?? null", css);
+  const showsText = async (css, ok, what) => {
+    let shown = null;
+    await waitFor(async () => ok((shown = await text(css))), { timeout: 20000, what }).catch((e) => {
+      throw new Error(`${e.message}; shown: ${shown}`);
+    });
+  };
 
   for (const f of formats) {
     const play = await d.wait(
@@ -62,17 +68,9 @@ test("clips of each format play from their widgets; kernel files are refused", a
       10000,
     );
     await play.click();
-    await waitFor(async () => (await text(".audio-player-title")) === `Clip ${f}`, {
-      what: `the ${f} clip in the bar`,
-    });
-    await waitFor(async () => (await text(".duration-time")) === "00:03", {
-      timeout: 20000,
-      what: `the ${f} clip's length`,
-    });
-    await waitFor(async () => (await text(".current-time")) !== "00:00", {
-      timeout: 20000,
-      what: `the ${f} clip to play`,
-    });
+    await showsText(".audio-player-title", (t) => t === `Clip ${f}`, `the ${f} clip in the bar`);
+    await showsText(".duration-time", (t) => t === "00:03", `the ${f} clip's length`);
+    await showsText(".current-time", (t) => t !== "00:00", `the ${f} clip to play`);
   }
 
   // The page's own read of a local file, as the preview does it.
