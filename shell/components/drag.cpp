@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "shell/args.hpp"
+#include "shell/json_text.hpp"
+#include "shell/text.hpp"
 
 namespace shell {
 namespace {
@@ -18,7 +20,7 @@ Result<void> check_mode(const Invoke& call) {
     return err(invalid_args_text("options", call.cmd, invalid_type_text(*it, "a map")));
   }
   const Json mode = it->value("mode", Json("copy"));
-  if (mode != "copy") return err("Unsupported drag mode: " + mode.dump());
+  if (mode != "copy") return err("Unsupported drag mode: " + text_excerpt(json_text(mode)));
   return {};
 }
 
@@ -31,7 +33,7 @@ Result<std::vector<std::string>> drag_paths(const std::vector<std::string>& path
   for (const auto& p : paths) {
     struct stat st {};
     if (p.empty() || p.find('\0') != std::string::npos || ::stat(p.c_str(), &st) != 0) {
-      return err("Cannot drag " + p + ": the file or folder does not exist");
+      return err("Cannot drag " + text_excerpt(p) + ": the file or folder does not exist");
     }
     std::error_code ec;
     auto absolute = std::filesystem::absolute(p, ec);

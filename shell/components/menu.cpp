@@ -1,6 +1,7 @@
 #include "shell/components/menu.hpp"
 
 #include "shell/args.hpp"
+#include "shell/text.hpp"
 
 namespace shell {
 namespace {
@@ -25,7 +26,8 @@ Result<void> parse_into(const Json& items, std::vector<MenuEntry>& out, int dept
       out.push_back(std::move(e));
       continue;
     }
-    if (kind != "item" && kind != "submenu") return err("unknown menu item kind: " + kind);
+    if (kind != "item" && kind != "submenu")
+      return err("unknown menu item kind: " + text_excerpt(kind));
     auto text = it.find("text");
     if (text == it.end() || !text->is_string()) return err("a menu item needs a text");
     e.text = text->get<std::string>();

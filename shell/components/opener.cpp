@@ -8,6 +8,7 @@
 
 #include "../core/glob.hpp"
 #include "shell/args.hpp"
+#include "shell/text.hpp"
 
 namespace shell {
 namespace {
@@ -146,7 +147,8 @@ bool OpenerComponent::handle(std::string_view op, Invoke& call) {
       if (!path_allowed(scope, p)) return reply.reject(path_refused(p)), true;
       struct stat st {};
       if (::lstat(p.c_str(), &st) != 0) {
-        return reply.reject("Failed to reveal " + p + ": " + std::system_category().message(errno)),
+        return reply.reject("Failed to reveal " + text_excerpt(p) + ": " +
+                            std::system_category().message(errno)),
                true;
       }
     }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "shell/args.hpp"
+#include "shell/text.hpp"
 
 extern char** environ;
 
@@ -173,7 +174,8 @@ bool ProcessComponent::handle(std::string_view op, Invoke& call) {
   if (op == "open") {
     auto path = arg_text(call, "path");
     if (!path) return reply.reject(path.error()), true;
-    if (!openable_address(*path)) return reply.reject("Not allowed to open " + *path), true;
+    if (!openable_address(*path))
+      return reply.reject("Not allowed to open " + text_excerpt(*path)), true;
     if (auto r = call.app->platform().opener().open_url(*path); !r) {
       return reply.reject(r.error()), true;
     }
@@ -190,7 +192,8 @@ bool ProcessComponent::handle(std::string_view op, Invoke& call) {
     }
     const Json* entry = execute_entry(call, *program, args);
     if (entry == nullptr) {
-      return reply.reject("Not allowed to run " + *program + " with these arguments"), true;
+      return reply.reject("Not allowed to run " + text_excerpt(*program) + " with these arguments"),
+             true;
     }
     std::vector<std::string> argv{(*entry)["cmd"].get<std::string>()};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -26,7 +26,7 @@ constexpr size_t kMaxStorePath = 1024;
 // temporary and the set-aside files.
 Result<void> check_store_name(const std::string& relative) {
   const auto invalid = [&](const std::string& why) {
-    return err("invalid store path: " + lossy_utf8(relative) + " (" + why + ")");
+    return err("invalid store path: " + text_excerpt(relative) + " (" + why + ")");
   };
   if (relative.empty()) return invalid("empty");
   if (relative.find('\0') != std::string::npos) return invalid("contains a NUL character");

@@ -2,6 +2,7 @@
 
 #include "shell/args.hpp"
 #include "shell/components/core_plugins.hpp"
+#include "shell/text.hpp"
 
 namespace shell {
 namespace {
@@ -106,7 +107,7 @@ bool WindowComponent::handle(std::string_view op, Invoke& call) {
   if (std::find(std::begin(kWindowOps), std::end(kWindowOps), op) == std::end(kWindowOps)) {
     return false;
   }
-  if (w == nullptr) return reply.reject("window not found: " + *label), true;
+  if (w == nullptr) return reply.reject("window not found: " + text_excerpt(*label)), true;
 
   auto done = [&](const Result<void>& r) {
     if (r) {

@@ -115,6 +115,12 @@ void App::emit_to(const std::string& label, const std::string& event, const Json
 }
 
 Result<void> decode_bridge_message(std::string_view text, BridgeMessage& out) {
+  // Sized before anything reads it: parsing, and answering, a text of any
+  // size would hold the event loop for as long as the page likes.
+  if (text.size() > kMaxBridgeMessageBytes) {
+    return err("invalid bridge message: " + std::to_string(text.size()) + " bytes, more than the " +
+               std::to_string(kMaxBridgeMessageBytes >> 20) + " MiB a call may carry");
+  }
   // The arguments may nest as deep as the shell accepts, below the
   // message's own object.
   bool too_deep = false;
@@ -136,10 +142,11 @@ namespace {
 Result<Json> checked_args(Json args, const std::string& cmd) {
   if (args.is_null()) return Json::object();
   if (!args.is_object()) {
-    return err("invalid args for command `" + cmd + "`: " + invalid_type_text(args, "a map"));
+    return err("invalid args for command `" + text_excerpt(cmd) +
+               "`: " + invalid_type_text(args, "a map"));
   }
   if (nested_deeper_than(args, kMaxJsonDepth)) {
-    return err("invalid args for command `" + cmd + "`: nested deeper than " +
+    return err("invalid args for command `" + text_excerpt(cmd) + "`: nested deeper than " +
                std::to_string(kMaxJsonDepth) + " levels");
   }
   return args;
@@ -157,7 +164,7 @@ void App::dispatch(NativeWindow* window, const std::string& label, BridgeMessage
   // A failing body must not take the event loop down: whatever it throws is
   // logged and answered as the call's error.
   const auto failed = [&call](const std::string& what) {
-    const std::string text = "Command " + call.cmd + " failed: " + what;
+    const std::string text = "Command " + text_excerpt(call.cmd) + " failed: " + what;
     log_err(text);
     call.reply.reject(text);
   };

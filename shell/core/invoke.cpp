@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "shell/json_text.hpp"
+#include "shell/text.hpp"
+
 namespace shell {
 
 struct Responder::State {
@@ -23,7 +26,8 @@ struct Responder::State {
 
   ~State() {
     if (!replied && send) {
-      send(Json{{"ok", false}, {"error", "Command " + cmd + " ended without a reply"}});
+      send(Json{{"ok", false},
+                {"error", "Command " + text_excerpt(cmd) + " ended without a reply"}});
     }
   }
 };
@@ -39,7 +43,9 @@ void Responder::resolve(Json value) const {
 }
 
 void Responder::reject(const std::string& error) const {
-  if (state_) state_->reply(Json{{"ok", false}, {"error", error}});
+  // Texts quote only short excerpts of what the page sent; this bound holds
+  // for any text a body may build all the same.
+  if (state_) state_->reply(Json{{"ok", false}, {"error", bounded_message(error, kMaxErrorBytes)}});
 }
 
 bool Responder::replied() const {
@@ -48,19 +54,22 @@ bool Responder::replied() const {
   return state_->replied;
 }
 
-std::string not_found_text(const std::string& cmd) { return "Command " + cmd + " not found"; }
+std::string not_found_text(const std::string& cmd) {
+  return "Command " + text_excerpt(cmd) + " not found";
+}
 
 std::string not_allowed_text(const std::string& cmd) {
-  return "Command " + cmd + " not allowed by ACL";
+  return "Command " + text_excerpt(cmd) + " not allowed by ACL";
 }
 
 std::string invalid_args_text(const std::string& key, const std::string& cmd,
                               const std::string& message) {
-  return "invalid args `" + key + "` for command `" + cmd + "`: " + message;
+  return "invalid args `" + text_excerpt(key) + "` for command `" + text_excerpt(cmd) +
+         "`: " + message;
 }
 
 std::string missing_key_text(const std::string& cmd, const std::string& key) {
-  return "command " + cmd + " missing required key " + key;
+  return "command " + text_excerpt(cmd) + " missing required key " + text_excerpt(key);
 }
 
 std::string invalid_type_text(const Json& value, const std::string& expected) {
@@ -80,7 +89,7 @@ std::string invalid_type_text(const Json& value, const std::string& expected) {
       found = "floating point `" + value.dump() + "`";
       break;
     case Json::value_t::string:
-      found = "string " + value.dump();
+      found = "string " + json_text(Json(text_excerpt(value.get_ref<const std::string&>())));
       break;
     case Json::value_t::array:
       found = "sequence";

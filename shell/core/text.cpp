@@ -1,5 +1,6 @@
 #include "shell/text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace shell {
@@ -38,6 +39,20 @@ size_t sequence_length(std::string_view s, size_t i) {
   return n;
 }
 
+// The largest cut point at most `at` that does not split a character (a
+// cut inside a bad sequence is fine: it is replaced anyway).
+size_t boundary_before(std::string_view s, size_t at) {
+  size_t cut = std::min(at, s.size());
+  for (int back = 0;
+       back < 3 && cut > 0 && cut < s.size() && continuation(static_cast<uint8_t>(s[cut]));
+       ++back) {
+    --cut;
+  }
+  return cut;
+}
+
+constexpr std::string_view kEllipsis = "\u2026";
+
 }  // namespace
 
 std::string lossy_utf8(std::string_view bytes) {
@@ -64,6 +79,19 @@ bool is_valid_utf8(std::string_view bytes) {
     i += n;
   }
   return true;
+}
+
+std::string text_excerpt(std::string_view text, size_t max_bytes) {
+  if (text.size() <= max_bytes) return lossy_utf8(text);
+  return lossy_utf8(text.substr(0, boundary_before(text, max_bytes))) + std::string(kEllipsis);
+}
+
+std::string bounded_message(std::string_view message, size_t max_bytes) {
+  if (message.size() <= max_bytes) return lossy_utf8(message);
+  const size_t tail = max_bytes / 4;
+  size_t from = message.size() - tail;
+  while (from < message.size() && continuation(static_cast<uint8_t>(message[from]))) ++from;
+  return text_excerpt(message, max_bytes - tail) + lossy_utf8(message.substr(from));
 }
 
 }  // namespace shell

@@ -12,6 +12,7 @@
 
 #include "commands/file_io.hpp"
 #include "commands/png.hpp"
+#include "shell/text.hpp"
 
 namespace lmx {
 namespace {
@@ -158,7 +159,7 @@ int64_t unix_seconds_now() {
 }
 
 shell::Result<shell::Json> get_app_icon(const std::string& path, shell::FileIcons& icons) {
-  const std::string failed = "Failed to get icon for path: " + path;
+  const std::string failed = "Failed to get icon for path: " + shell::text_excerpt(path);
   if (path.empty() || has_nul(path) || is_special_file(path)) return shell::err(failed);
   auto icon = icons.icon(path, kAppIconSize);
   if (!icon) return shell::err(failed);
@@ -187,7 +188,8 @@ shell::Json check_paths_exist(const std::vector<std::string>& paths) {
 
 shell::Result<shell::Json> copy_file_to_clipboard(const std::string& path,
                                                   shell::ClipboardWriter& clipboard) {
-  if (!metadata_readable(path)) return shell::err("File or folder does not exist: " + path);
+  if (!metadata_readable(path))
+    return shell::err("File or folder does not exist: " + shell::text_excerpt(path));
   std::error_code ec;
   fs::path target = fs::canonical(path, ec);
   if (ec) target = fs::absolute(path, ec);

@@ -10,7 +10,7 @@ namespace lmx {
 
 shell::Result<shell::Json> read_text_file(const std::string& path, size_t max_bytes) {
   const auto failed = [&](const std::string& why) {
-    return shell::err("Failed to read file at " + path + ": " + why);
+    return shell::err("Failed to read file at " + shell::text_excerpt(path) + ": " + why);
   };
   auto bytes = shell::read_regular_file(path, max_bytes);
   if (!bytes) return failed(bytes.error());
@@ -28,7 +28,7 @@ shell::Result<shell::Json> save_text_file(const std::string& path, const std::st
   const char* what = failed->step == shell::AtomicWriteFailure::Step::Create
                          ? "Failed to create file at "
                          : "Failed to write to file at ";
-  return shell::err(what + path + ": " + failed->reason);
+  return shell::err(what + shell::text_excerpt(path) + ": " + failed->reason);
 }
 
 }  // namespace lmx

@@ -106,8 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   shell::BridgeMessage m;
   m.local_origin = local;
-  // What goes back to the page must always be writable as text.
-  m.reply = [](const shell::Json& envelope) { (void)shell::json_text(envelope); };
+  // What goes back to the page must always be writable as text, and an
+  // error never carries more than a bounded text, whatever was sent.
+  m.reply = [](const shell::Json& envelope) {
+    (void)shell::json_text(envelope);
+    const auto error = envelope.find("error");
+    if (error != envelope.end() &&
+        (!error->is_string() || error->get_ref<const std::string&>().size() >
+                                    shell::kMaxErrorBytes + shell::kExcerptBytes)) {
+      __builtin_trap();
+    }
+  };
   if (auto decoded = shell::decode_bridge_message(text, m); !decoded) return 0;
   if (shell::NativeWindow* window = w.app->get_window(label)) {
     w.app->dispatch(window, label, std::move(m));

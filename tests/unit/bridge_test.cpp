@@ -210,6 +210,56 @@ TEST(Bridge, ArgumentsMustBeAnObjectOfBoundedDepth) {
   EXPECT_EQ(f.call("main", "plugin:window|is_visible", nullptr).envelope["ok"], true);
 }
 
+// A call is sized before it is parsed, and an error answer quotes only a
+// short excerpt of what the page sent: a 100 MB argument once held the
+// event loop for seconds and came back whole in the error text.
+TEST(Bridge, LargeCallsAreRefusedUnreadAndErrorsQuoteOnlyExcerpts) {
+  shell::BridgeMessage m;
+  const std::string huge(shell::kMaxBridgeMessageBytes + 1, ' ');
+  const auto refused = shell::decode_bridge_message(huge, m);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "invalid bridge message: " + std::to_string(huge.size()) +
+                                 " bytes, more than the 129 MiB a call may carry");
+
+  fake::AppFixture f(program_builder());
+  const std::string big(1 << 20, 'x');
+  const std::string head(shell::kExcerptBytes, 'x');
+  const std::string cut = head + "\u2026";
+  const struct {
+    std::string cmd;
+    Json args;
+    std::string error;
+  } cases[] = {
+      {big, Json::object(), "Command " + cut + " not found"},
+      {"set_always_on_top",
+       {{"alwaysOnTop", big}},
+       "invalid args `alwaysOnTop` for command `set_always_on_top`: invalid type: string \"" + cut +
+           "\", expected a boolean"},
+      {"plugin:store|load", {{"path", big}}, "invalid store path: " + cut + " (too long)"},
+      {"plugin:window|is_visible", {{"label", big}}, "window not found: " + cut},
+      {"read_text_file",
+       {{"path", "/" + big}},
+       "Failed to read file at /" + head.substr(1) + "\u2026: File name too long"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(f.call("main", c.cmd, c.args).envelope, fail(c.error)) << c.error.substr(0, 80);
+  }
+
+  // Whatever text a body builds, the answer stays bounded and keeps the
+  // text's end, where the reason stands.
+  shell::Builder b;
+  b.invoke_handler([&big](shell::Invoke& call) {
+    call.reply.reject("Failed at " + big + ": the reason");
+    return true;
+  });
+  fake::AppFixture g(std::move(b));
+  const Json envelope = g.call("main", "anything").envelope;
+  const auto& text = envelope["error"].get_ref<const std::string&>();
+  EXPECT_LE(text.size(), shell::kMaxErrorBytes + 8);
+  EXPECT_TRUE(text.starts_with("Failed at xxx")) << text.substr(0, 20);
+  EXPECT_TRUE(text.ends_with("xxx: the reason")) << text;
+}
+
 TEST(Bridge, AnExceptionFromABodyIsLoggedAndAnsweredAsTheCallsError) {
   shell::Builder b;
   b.invoke_handler([](shell::Invoke&) -> bool { throw std::runtime_error("out of range"); });

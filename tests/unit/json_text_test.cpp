@@ -33,6 +33,26 @@ TEST(LossyUtf8, KeepsValidTextAndReplacesEveryBadSequence) {
   for (const auto& [in, out] : cases) EXPECT_EQ(shell::lossy_utf8(in), out) << in;
 }
 
+TEST(TextExcerpt, CutsLongTextsAtACharacterBoundary) {
+  const std::string e = "\xc3\xa9";  // two bytes
+  const struct {
+    std::string in;
+    size_t max;
+    std::string out;
+  } cases[] = {
+      {"short", 8, "short"},
+      {"exactly8", 8, "exactly8"},
+      {"nine byte", 8, "nine byt\u2026"},
+      {"abc" + e + e, 4, "abc\u2026"},  // never half a character
+      {"abc" + e + e, 5, "abc" + e + "\u2026"},
+      {"a\xff" + std::string(20, 'z'), 4, "a\uFFFDzz\u2026"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shell::text_excerpt(c.in, c.max), c.out) << c.in;
+
+  EXPECT_EQ(shell::bounded_message("fits", 8), "fits");
+  EXPECT_EQ(shell::bounded_message("0123456789abcdefghij", 8), "012345\u2026ij");
+}
+
 TEST(JsonText, WritesTextThatIsNotUtf8InsteadOfThrowing) {
   const Json v{{"name", "t\xffol"}, {"ok", "fine"}};
   EXPECT_THROW((void)v.dump(), Json::type_error);

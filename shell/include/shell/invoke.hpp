@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@ namespace shell {
 
 class App;
 class NativeWindow;
+
+// The longest error text a page call is answered with.
+inline constexpr size_t kMaxErrorBytes = 4096;
 
 // The one-shot reply channel of a page call. Copies share one state; the
 // first reply wins. A call that is dropped without a reply is rejected so
@@ -42,7 +46,8 @@ struct Invoke {
   Responder reply;
 };
 
-// The shell's texts for failures of the bridge and of argument decoding.
+// The shell's texts for failures of the bridge and of argument decoding;
+// names and values from the page are quoted as short excerpts.
 std::string not_found_text(const std::string& cmd);
 std::string not_allowed_text(const std::string& cmd);
 std::string invalid_args_text(const std::string& key, const std::string& cmd,

@@ -20,6 +20,18 @@ namespace shell {
 // of the program uses.
 inline constexpr size_t kMaxJsonDepth = 128;
 
+// The largest JSON file the shell reads, and so the largest it writes: a
+// file it would not read back is never written.
+inline constexpr size_t kMaxJsonFileBytes = size_t{64} << 20;
+
+// The largest page call the shell parses. The largest call a page needs
+// sets a store value as large as a whole file: the value's JSON text
+// travels as a string inside the call's own JSON text, where escaping can
+// at most double it (one backslash before each quote or backslash; the
+// text holds no other character that needs one), with room for the rest
+// of the call.
+inline constexpr size_t kMaxBridgeMessageBytes = 2 * kMaxJsonFileBytes + (size_t{1} << 20);
+
 // The JSON text of `value` (compact, or indented by `indent`); strings
 // that are not UTF-8 are written lossily. Never throws.
 std::string json_text(const Json& value, int indent = -1);
