@@ -1,8 +1,12 @@
 #include "shell/components/store.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "shell/args.hpp"
 #include "shell/files.hpp"
@@ -14,8 +18,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The largest store file read; larger ones are set aside as unreadable.
-constexpr size_t kMaxStoreBytes = size_t{64} * 1024 * 1024;
+// The largest store file read, and written: larger ones are set aside as
+// unreadable, so no value is kept that would make the file larger.
+constexpr size_t kMaxStoreBytes = kMaxJsonFileBytes;
+
+// Rounded up to a tenth, so a size just past the limit never reads as it.
+std::string mib_text(size_t bytes) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  const uint64_t tenths = (static_cast<uint64_t>(bytes) * 10 + kMiB - 1) / kMiB;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+std::string too_large_text(size_t bytes) {
+  return "the file would grow to " + mib_text(bytes) + " MiB, more than the " +
+         std::to_string(kMaxStoreBytes >> 20) +
+         " MiB a store file can hold; the value was not kept";
+}
+
 // File names leave room for ".corrupt-<seconds>-<n>" within the system's
 // 255 bytes; whole paths stay far below its 4096.
 constexpr size_t kMaxStoreNamePart = 200;
@@ -45,23 +64,58 @@ Result<void> check_store_name(const std::string& relative) {
 
 }  // namespace
 
-JsonStore::JsonStore(fs::path path) : path_(std::move(path)) {}
+JsonStore::JsonStore(fs::path root, fs::path relative)
+    : root_(root.empty() ? fs::path(".") : std::move(root)),
+      relative_(std::move(relative)),
+      path_((root_ / relative_).lexically_normal()) {}
+
+JsonStore::JsonStore(const fs::path& path) : JsonStore(path.parent_path(), path.filename()) {}
+
+Result<UniqueFd> JsonStore::folder(bool create) const {
+  auto root = open_folder(root_, create);
+  if (!root || !root->valid()) return root;
+  return open_folder_beneath(root->get(), relative_.parent_path(), create);
+}
 
 std::optional<Json> JsonStore::get(const std::string& key) const {
   auto it = entries_.find(key);
   if (it == entries_.end()) return std::nullopt;
-  if (const auto* text = std::get_if<std::string>(&it->second)) {
+  if (const auto* text = std::get_if<std::string>(&it->second.value)) {
     // Checked when it was set; it reads back.
     return parse_json_bounded(*text, kMaxJsonDepth);
   }
-  return std::get<Json>(it->second);
+  return std::get<Json>(it->second.value);
 }
 
-void JsonStore::set(const std::string& key, Json value) {
-  entries_.insert_or_assign(key, Entry(std::move(value)));
+size_t JsonStore::member_bytes(const std::string& key, const Entry& entry) const {
+  if (!entry.text_bytes) {
+    const auto* text = std::get_if<std::string>(&entry.value);
+    entry.text_bytes =
+        text != nullptr ? text->size() : json_text(std::get<Json>(entry.value)).size();
+  }
+  return json_text(Json(key)).size() + 1 + *entry.text_bytes;
+}
+
+Result<void> JsonStore::check_room(const std::string& key, size_t text_bytes) const {
+  // The file's text: the braces, the members and the commas between them.
+  size_t bytes = 2 + json_text(Json(key)).size() + 1 + text_bytes;
+  for (const auto& [k, entry] : entries_) {
+    if (k != key) bytes += 1 + member_bytes(k, entry);
+  }
+  if (bytes > kMaxStoreBytes) return err(too_large_text(bytes));
+  return {};
+}
+
+Result<void> JsonStore::set(const std::string& key, Json value) {
+  Entry entry{std::move(value), std::nullopt};
+  entry.text_bytes = json_text(std::get<Json>(entry.value)).size();
+  if (auto room = check_room(key, *entry.text_bytes); !room) return room;
+  entries_.insert_or_assign(key, std::move(entry));
+  return {};
 }
 
 Result<void> JsonStore::set_text(const std::string& key, std::string text) {
+  if (auto room = check_room(key, text.size()); !room) return room;
   // The value sits one level below the file's own object, which is read
   // back with the shell's depth bound.
   bool too_deep = false;
@@ -69,7 +123,8 @@ Result<void> JsonStore::set_text(const std::string& key, std::string text) {
     return err(too_deep ? "nested deeper than " + std::to_string(kMaxJsonDepth - 1) + " levels"
                         : std::string("not a JSON value"));
   }
-  entries_.insert_or_assign(key, Entry(std::move(text)));
+  const size_t bytes = text.size();
+  entries_.insert_or_assign(key, Entry{std::move(text), bytes});
   return {};
 }
 
@@ -83,17 +138,25 @@ std::vector<std::string> JsonStore::keys() const {
 }
 
 Result<void> JsonStore::load() {
-  remove_stale_temporaries(path_);
-  auto bytes = read_regular_file(path_, kMaxStoreBytes);
-  std::string reason;
   entries_.clear();
+  auto dir = folder(false);
+  if (!dir) {
+    return err("The store file " + lossy_utf8(path_.string()) +
+               " cannot be opened: " + dir.error());
+  }
+  if (!dir->valid()) return {};  // its folder is not there yet
+  const int fd = dir->get();
+  const std::string file = name();
+  remove_stale_temporaries_at(fd, file);
+  auto bytes = read_regular_file_at(fd, file, kMaxStoreBytes);
+  std::string reason;
   if (bytes && !*bytes) return {};
   if (bytes) {
     bool too_deep = false;
     Json parsed = parse_json_bounded(**bytes, kMaxJsonDepth, &too_deep);
     if (parsed.is_object()) {
       for (auto& [k, v] : parsed.get_ref<Json::object_t&>()) {
-        entries_.emplace(k, Entry(std::move(v)));
+        entries_.emplace(k, Entry{std::move(v), std::nullopt});
       }
       return {};
     }
@@ -104,30 +167,32 @@ Result<void> JsonStore::load() {
     reason = bytes.error();
   }
   // Unreadable: keep what is there, start empty.
-  std::error_code ec;
-  const bool is_folder = fs::is_directory(path_, ec);
-  fs::path aside;
+  struct stat st {};
+  const bool is_folder =
+      ::fstatat(fd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+  std::string aside;
+  int failed = 0;
   if (is_folder) {
-    ec = std::make_error_code(std::errc::is_a_directory);
+    failed = EISDIR;
   } else {
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
-    const std::string base = path_.string() + ".corrupt-" + std::to_string(stamp);
+    const std::string base = file + ".corrupt-" + std::to_string(stamp);
     aside = base;
-    for (int i = 1; i < 1000 && fs::symlink_status(aside, ec).type() != fs::file_type::not_found;
-         ++i) {
+    for (int i = 1; i < 1000 && ::fstatat(fd, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0; ++i) {
       aside = base + "-" + std::to_string(i);
     }
-    fs::rename(path_, aside, ec);
+    if (::renameat(fd, file.c_str(), fd, aside.c_str()) != 0) failed = errno;
   }
-  if (ec) {
+  if (failed != 0) {
     blocked_ = true;
     recovered_ = "The file " + path_.string() + " could not be read (" + reason +
-                 ") and could not be moved aside (" + ec.message() + "); it is left untouched.";
+                 ") and could not be moved aside (" + std::strerror(failed) +
+                 "); it is left untouched.";
   } else {
     recovered_ = "The file " + path_.string() + " could not be read (" + reason +
-                 "); it was moved to " + aside.string() + ".";
+                 "); it was moved to " + (path_.parent_path() / aside).string() + ".";
   }
   log_err("Store: " + *recovered_);
   return {};
@@ -139,7 +204,7 @@ Result<void> JsonStore::save() const {
   // as they are, without being built or written again.
   size_t raw = 0;
   for (const auto& [key, entry] : entries_) {
-    if (const auto* t = std::get_if<std::string>(&entry)) raw += t->size();
+    if (const auto* t = std::get_if<std::string>(&entry.value)) raw += t->size();
   }
   std::string text;
   text.reserve(raw + 64 * entries_.size() + 2);
@@ -148,14 +213,25 @@ Result<void> JsonStore::save() const {
     if (text.size() > 1) text += ',';
     text += json_text(Json(key));
     text += ':';
-    if (const auto* t = std::get_if<std::string>(&entry)) {
+    if (const auto* t = std::get_if<std::string>(&entry.value)) {
       text += *t;
     } else {
-      text += json_text(std::get<Json>(entry));
+      text += json_text(std::get<Json>(entry.value));
     }
   }
   text += '}';
-  return write_file_atomic(path_, text);
+  // Values read from the file may take more room written compactly (a
+  // number written in a longer form): never write what would not be read.
+  if (text.size() > kMaxStoreBytes) return err(too_large_text(text.size()));
+  auto dir = folder(true);
+  if (!dir) {
+    return err("The store file " + lossy_utf8(path_.string()) +
+               " cannot be written: " + dir.error());
+  }
+  if (auto failed = write_file_atomic_at(dir->get(), name(), text, AtomicWriteOptions{})) {
+    return err(std::move(failed->reason));
+  }
+  return {};
 }
 
 Result<void> StoreComponent::init(App& app) {
@@ -165,10 +241,11 @@ Result<void> StoreComponent::init(App& app) {
 
 Result<std::shared_ptr<JsonStore>> StoreComponent::open(const std::string& relative) {
   if (auto r = check_store_name(relative); !r) return err(r.error());
-  const fs::path full = (base_ / fs::path(relative)).lexically_normal();
+  const fs::path name = fs::path(relative).lexically_normal();
+  const fs::path full = base_ / name;
   auto it = stores_.find(full);
   if (it != stores_.end()) return it->second;
-  auto store = std::make_shared<JsonStore>(full);
+  auto store = std::make_shared<JsonStore>(base_, name);
   if (auto r = store->load(); !r) return err(r.error());
   stores_.emplace(full, store);
   return store;
@@ -221,7 +298,11 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
                    invalid_args_text("json", call.cmd, invalid_type_text(*text, "a string"))),
                true;
       }
-      if (auto r = s.set_text(*key, std::move(text->get_ref<std::string&>())); !r) {
+      auto& json = text->get_ref<std::string&>();
+      if (auto room = s.check_room(*key, json.size()); !room) {
+        return reply.reject(room.error()), true;
+      }
+      if (auto r = s.set_text(*key, std::move(json)); !r) {
         return reply.reject(invalid_args_text("json", call.cmd, r.error())), true;
       }
       reply.resolve(nullptr);
@@ -230,7 +311,7 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
     auto value = call.args.find("value");
     if (value == call.args.end()) return reply.reject(arg_json(call, "value").error()), true;
     // Moved, not copied: the call's arguments end with the call.
-    s.set(*key, std::move(*value));
+    if (auto r = s.set(*key, std::move(*value)); !r) return reply.reject(r.error()), true;
     reply.resolve(nullptr);
   } else if (op == "has") {
     auto key = arg_text(call, "key");

@@ -1,10 +1,13 @@
 #include "shell/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,25 +16,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
+
+#include "shell/text.hpp"
 
 namespace shell {
 namespace fs = std::filesystem;
 
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Fd = UniqueFd;
 
 std::string sys_error(int e) { return std::strerror(e); }
 
@@ -51,7 +45,140 @@ std::string too_large(size_t max_bytes) {
   return "larger than " + std::to_string(max_bytes) + " bytes";
 }
 
+constexpr const char* kLinkRefused = "not a regular file: a link, which is not followed";
+
+// The whole of the open file `fd`, which must be a regular file of at most
+// `max_bytes`.
+Result<std::optional<std::string>> read_open_file(int fd, size_t max_bytes) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return err(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return err("not a regular file");
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) return err(too_large(max_bytes));
+  std::string out;
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  // The file may grow while it is read: read on to the limit.
+  for (;;) {
+    if (got == out.size()) {
+      if (out.size() > max_bytes) return err(too_large(max_bytes));
+      out.resize(std::min(max_bytes + 1, std::max<size_t>(out.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err(std::strerror(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > max_bytes) return err(too_large(max_bytes));
+  out.resize(got);
+  return std::optional<std::string>{std::move(out)};
+}
+
+// Why the entry `part` of the open folder `dir` could not be opened as a
+// folder, for `e` the error of the attempt.
+std::string not_a_folder(int dir, const std::string& part, int e) {
+  struct stat st {};
+  if ((e == ENOTDIR || e == ELOOP) && ::fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return text_excerpt(part) +
+           (S_ISLNK(st.st_mode) ? " is a link, which is not followed" : " is not a folder");
+  }
+  return text_excerpt(part) + ": " + sys_error(e);
+}
+
+// The kernel's own beneath-only lookup, where it has one: -1 with errno
+// ENOSYS when it does not (or a sandbox forbids it).
+int openat2_beneath(int root, const std::string& relative) {
+#ifdef SYS_openat2
+  open_how how{};
+  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const long fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+  if (fd < 0 && (errno == EPERM || errno == E2BIG)) errno = ENOSYS;
+  return static_cast<int>(fd);
+#else
+  (void)root;
+  (void)relative;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
 }  // namespace
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int UniqueFd::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+Result<UniqueFd> open_folder(const fs::path& path, bool create) {
+  if (create) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+  }
+  Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid() && errno == ENOENT && !create) return Fd();
+  if (!fd.valid()) return err(lossy_utf8(path.string()) + ": " + sys_error(errno));
+  return fd;
+}
+
+Result<UniqueFd> open_folder_beneath(int root, const fs::path& relative, bool create) {
+  if (relative.is_absolute()) return err(text_excerpt(relative.string()) + " is not relative");
+  std::vector<std::string> parts;
+  std::string joined;
+  for (const auto& p : relative) {
+    const std::string part = p.string();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return err(text_excerpt(relative.string()) + " leaves its folder");
+    joined += (joined.empty() ? "" : "/") + part;
+    parts.push_back(part);
+  }
+  if (parts.empty()) {
+    Fd self(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    if (!self.valid()) return err(sys_error(errno));
+    return self;
+  }
+  Fd whole(openat2_beneath(root, joined));
+  if (whole.valid()) return whole;
+  const int e = errno;
+  if (e == EXDEV) return err(text_excerpt(joined) + " leaves its folder");
+  if (e == ENOENT && !create) return Fd();
+  // Without the kernel's lookup, to make missing folders, or to say which
+  // part failed: one part at a time, each opened without following a link
+  // through the descriptor of the one before.
+  Fd dir(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+  if (!dir.valid()) return err(sys_error(errno));
+  for (const auto& part : parts) {
+    const auto open_part = [&] {
+      return Fd(::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    };
+    Fd next = open_part();
+    if (!next.valid() && errno == ENOENT) {
+      if (!create) return Fd();
+      if (::mkdirat(dir.get(), part.c_str(), 0700) != 0 && errno != EEXIST) {
+        return err(text_excerpt(part) + ": " + sys_error(errno));
+      }
+      next = open_part();
+    }
+    if (!next.valid()) return err(not_a_folder(dir.get(), part, errno));
+    dir = std::move(next);
+  }
+  return dir;
+}
 
 bool in_system_tree(std::string_view real_path) {
   for (std::string_view root : {"/proc", "/sys", "/dev"}) {
@@ -135,28 +262,26 @@ Result<std::optional<std::string>> read_regular_file(const fs::path& path, size_
   if (!opened) return err(opened.error());
   if (!*opened) return std::optional<std::string>{};
   const Fd fd((*opened)->release());
-  const auto size = static_cast<uint64_t>((*opened)->size());
-  if (size > max_bytes) return err(too_large(max_bytes));
-  std::string out;
-  out.resize(static_cast<size_t>(size));
-  size_t got = 0;
-  // The file may grow while it is read: read on to the limit.
-  for (;;) {
-    if (got == out.size()) {
-      if (out.size() > max_bytes) return err(too_large(max_bytes));
-      out.resize(std::min(max_bytes + 1, std::max<size_t>(out.size() * 2, 4096)));
-    }
-    const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return err(std::strerror(errno));
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+  return read_open_file(fd.get(), max_bytes);
+}
+
+Result<std::optional<std::string>> read_regular_file_at(int folder, const std::string& name,
+                                                        size_t max_bytes) {
+  struct stat st {};
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return std::optional<std::string>{};
+    return err(std::strerror(errno));
   }
-  if (got > max_bytes) return err(too_large(max_bytes));
-  out.resize(got);
-  return std::optional<std::string>{std::move(out)};
+  if (S_ISLNK(st.st_mode)) return err(kLinkRefused);
+  if (!S_ISREG(st.st_mode)) return err("not a regular file");
+  const Fd fd(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::optional<std::string>{};
+    if (errno == ELOOP) return err(kLinkRefused);
+    return err(std::strerror(errno));
+  }
+  return read_open_file(fd.get(), max_bytes);
 }
 
 std::optional<AtomicWriteFailure> write_file_atomic(const fs::path& path, std::string_view bytes,
@@ -199,6 +324,39 @@ std::optional<AtomicWriteFailure> write_file_atomic(const fs::path& path, std::s
   return std::nullopt;
 }
 
+std::optional<AtomicWriteFailure> write_file_atomic_at(int folder, const std::string& name,
+                                                       std::string_view bytes,
+                                                       const AtomicWriteOptions& options) {
+  using Step = AtomicWriteFailure::Step;
+  const auto fail = [](Step step, int e) {
+    return std::optional<AtomicWriteFailure>(AtomicWriteFailure{step, sys_error(e)});
+  };
+  struct stat target {};
+  std::optional<mode_t> keep_mode;
+  if (::fstatat(folder, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(target.st_mode)) return fail(Step::Create, EISDIR);
+    if (S_ISREG(target.st_mode)) keep_mode = target.st_mode & 07777;
+  }
+  const std::string tmp = name + ".tmp-" + std::to_string(::getpid());
+  const Fd fd(::openat(folder, tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                       static_cast<mode_t>(options.new_file_mode)));
+  if (fd.get() < 0) return fail(Step::Create, errno);
+  const auto abandon = [&](int e) {
+    ::unlinkat(folder, tmp.c_str(), 0);
+    return fail(Step::Write, e);
+  };
+  if (keep_mode && ::fchmod(fd.get(), *keep_mode) != 0) return abandon(errno);
+  if (auto w = write_all(fd.get(), bytes); !w) {
+    ::unlinkat(folder, tmp.c_str(), 0);
+    return AtomicWriteFailure{Step::Write, w.error()};
+  }
+  if (::fsync(fd.get()) != 0) return abandon(errno);
+  if (::renameat(folder, tmp.c_str(), folder, name.c_str()) != 0) return abandon(errno);
+  // Make the rename itself durable.
+  ::fsync(folder);
+  return std::nullopt;
+}
+
 Result<void> write_file_atomic(const fs::path& path, std::string_view bytes) {
   if (auto failed = write_file_atomic(path, bytes, AtomicWriteOptions{})) {
     return err(std::move(failed->reason));
@@ -206,22 +364,51 @@ Result<void> write_file_atomic(const fs::path& path, std::string_view bytes) {
   return {};
 }
 
+namespace {
+
+// Whether `name` is "<prefix><pid>" of a process that no longer runs: a
+// save of a running process may be under way; only the dead leave their
+// files for good.
+bool stale_temporary(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix)) return false;
+  const std::string_view digits = std::string_view(name).substr(prefix.size());
+  pid_t pid = 0;
+  const auto [p, e] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (e != std::errc() || p != digits.data() + digits.size() || pid <= 0) return false;
+  return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
 size_t remove_stale_temporaries(const fs::path& file) {
   const std::string prefix = file.filename().string() + ".tmp-";
   std::error_code ec;
   size_t removed = 0;
   for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view digits = std::string_view(name).substr(prefix.size());
-    pid_t pid = 0;
-    const auto [p, e] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    if (e != std::errc() || p != digits.data() + digits.size() || pid <= 0) continue;
-    // A save of a running process may be under way; only the dead leave
-    // their files for good.
-    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (!stale_temporary(it->path().filename().string(), prefix)) continue;
     std::error_code rm;
     if (fs::remove(it->path(), rm)) ++removed;
+  }
+  return removed;
+}
+
+size_t remove_stale_temporaries_at(int folder, const std::string& name) {
+  const std::string prefix = name + ".tmp-";
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return 0;
+  DIR* d = ::fdopendir(listing);
+  if (d == nullptr) {
+    ::close(listing);
+    return 0;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(d)) {
+    if (stale_temporary(e->d_name, prefix)) stale.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  size_t removed = 0;
+  for (const auto& n : stale) {
+    if (::unlinkat(folder, n.c_str(), 0) == 0) ++removed;
   }
   return removed;
 }

@@ -39,8 +39,8 @@ void apply_window_reset(shell::App& app) {
         (*settings)["displayOffsetY"] = 0.0;
         (*settings)["displayTarget"] = "mouse";
         (*settings)["windowSize"] = "previous";
-        (*store)->set(kSettingsKey, std::move(*settings));
-        (void)(*store)->save();
+        // A store too full to take the record keeps its old one.
+        if ((*store)->set(kSettingsKey, std::move(*settings))) (void)(*store)->save();
       }
     }
   }

@@ -38,7 +38,7 @@ TEST(JsonStore, SavesAtomicallyAndLeavesNoTemporaryFile) {
   shell::JsonStore s(d.path() / "sub" / "store.json");
   ASSERT_TRUE(s.load().ok());
   EXPECT_EQ(s.size(), 0u);
-  s.set("settings", Json{{"language", "de"}});
+  ASSERT_TRUE(s.set("settings", Json{{"language", "de"}}).ok());
   ASSERT_TRUE(s.save().ok());
   EXPECT_EQ(Json::parse(read_text(d.path() / "sub" / "store.json")),
             (Json{{"settings", {{"language", "de"}}}}));
@@ -75,7 +75,7 @@ TEST(JsonStore, AnUnreadableFileIsMovedAsideNeverOverwritten) {
     EXPECT_EQ(read_text(aside), bad);  // the old bytes are kept as they were
     EXPECT_NE(s.recovered()->find(aside.string()), std::string::npos);
 
-    s.set("settings", Json::object());
+    ASSERT_TRUE(s.set("settings", Json::object()).ok());
     ASSERT_TRUE(s.save().ok());
     EXPECT_EQ(read_text(aside), bad);
   }
@@ -121,7 +121,7 @@ TEST(JsonStore, OnlyARegularFileOfBoundedDepthIsRead) {
     const fs::path aside = set_aside_file(d.path());
     ASSERT_FALSE(aside.empty());
     EXPECT_NE(s.recovered()->find(aside.string()), std::string::npos);
-    s.set("settings", Json::object());
+    ASSERT_TRUE(s.set("settings", Json::object()).ok());
     ASSERT_TRUE(s.save().ok());
     EXPECT_EQ(Json::parse(read_text(file)), (Json{{"settings", Json::object()}}));
   }
@@ -276,6 +276,124 @@ TEST(StoreComponent, ValuesHandedOverAsTextAreCheckedAndKept) {
   EXPECT_EQ(again.get("profile_data"), board);
   EXPECT_EQ(again.get("settings"), (Json{{"a", 1}}));
   EXPECT_EQ(shell::json_text(*again.get("deepest")), nested(127));
+}
+
+// Nothing is kept that the store would not read back: a value that would
+// make the file larger than the read limit is refused when it is set (a
+// 70 MB value was once written, and the whole file set aside at the next
+// start). A replaced value counts once, so a value may grow to the limit.
+TEST(StoreComponent, AValueThatWouldMakeTheFileUnreadableIsRefused) {
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::StoreComponent>());
+  fake::AppFixture f(std::move(b));
+  const Json rid =
+      f.call("main", "plugin:store|load", {{"path", "store.json"}}).envelope["value"]["rid"];
+  // A JSON text of exactly `bytes` bytes.
+  const auto text_of = [](size_t bytes) { return "\"" + std::string(bytes - 2, 'x') + "\""; };
+  constexpr size_t kMiB = size_t{1} << 20;
+  auto set = [&](const std::string& key, Json args) {
+    args["rid"] = rid;
+    args["key"] = key;
+    return f.call("main", "plugin:store|set", args).envelope;
+  };
+  ASSERT_EQ(set("settings", {{"json", R"({"language":"de"})"}}), fake::ok());
+  ASSERT_EQ(set("profile_data", {{"json", text_of(40 * kMiB)}}), fake::ok());
+  const auto refused = [](const std::string& size) {
+    return fake::fail("the file would grow to " + size +
+                      " MiB, more than the 64 MiB a store file can hold; the value was not kept");
+  };
+  EXPECT_EQ(set("profile_data.copy", {{"json", text_of(30 * kMiB)}}), refused("70.1"));
+  EXPECT_EQ(set("profile_data.copy", {{"value", std::string(30 * kMiB, 'x')}}), refused("70.1"));
+  // The whole file, braces and keys included, is what counts.
+  const size_t others = std::string(R"({"settings":{"language":"de"},"profile_data":})").size();
+  EXPECT_EQ(set("profile_data", {{"json", text_of(64 * kMiB - others + 1)}}), refused("64.1"));
+  ASSERT_EQ(set("profile_data", {{"json", text_of(64 * kMiB - others)}}), fake::ok());
+  EXPECT_EQ(f.call("main", "plugin:store|has", {{"rid", rid}, {"key", "profile_data.copy"}})
+                .envelope["value"],
+            false);
+
+  ASSERT_EQ(f.call("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
+  const fs::path file = f.dir.path() / "roaming" / "store.json";
+  EXPECT_EQ(fs::file_size(file), 64 * kMiB);
+  shell::JsonStore again(file);
+  ASSERT_TRUE(again.load().ok());
+  EXPECT_FALSE(again.recovered().has_value());
+  EXPECT_EQ(again.keys(), (std::vector<std::string>{"profile_data", "settings"}));
+  // A store read back at the limit still takes a change that keeps it there.
+  EXPECT_TRUE(again.set("settings", Json{{"language", "fr"}}).ok());
+  EXPECT_FALSE(again.set("settings", Json{{"language", "fr"}, {"more", 1}}).ok());
+}
+
+// Store paths resolve beneath the data folder without following a link in
+// any part: a folder swapped for a link to somewhere else once let a load
+// read, and a save write, outside the data folder.
+TEST(StoreComponent, NoLinkBeneathTheDataFolderIsFollowed) {
+  struct Case {
+    const char* path;
+    const char* link;    // made a link to the outside folder, or file
+    const char* detail;  // what the refusal names
+  };
+  const Case cases[] = {
+      {"outdir/x.json", "outdir", "outdir is a link, which is not followed"},
+      {"a/b/x.json", "a/b", "b is a link, which is not followed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    shell::Builder b;
+    b.plugin(std::make_unique<shell::StoreComponent>());
+    fake::AppFixture f(std::move(b));
+    const fs::path data = f.dir.path() / "roaming";
+    const fs::path outside = f.dir.path() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "x.json") << R"({"secret": 1})";
+    const fs::path link = data / c.link;
+    fs::create_directories(link);
+
+    // Loaded while the folder is a real one, then swapped for a link.
+    const auto load = [&] {
+      return f.call("main", "plugin:store|load", {{"path", c.path}}).envelope;
+    };
+    const Json rid = load()["value"]["rid"];
+    ASSERT_TRUE(rid.is_number()) << load();
+    ASSERT_EQ(
+        f.call("main", "plugin:store|set", {{"rid", rid}, {"key", "k"}, {"json", "2"}}).envelope,
+        fake::ok());
+    fs::remove_all(link);
+    fs::create_directory_symlink(outside, link);
+
+    const Json saved = f.call("main", "plugin:store|save", {{"rid", rid}}).envelope;
+    EXPECT_EQ(saved["ok"], false);
+    EXPECT_NE(saved["error"].get<std::string>().find(c.detail), std::string::npos) << saved;
+    const Json reloaded = f.call("main", "plugin:store|reload", {{"rid", rid}}).envelope;
+    EXPECT_NE(reloaded["error"].get<std::string>().find(c.detail), std::string::npos) << reloaded;
+    EXPECT_EQ(files_in(outside), std::vector<fs::path>{"x.json"});
+    EXPECT_EQ(read_text(outside / "x.json"), R"({"secret": 1})");
+
+    // A fresh load through the link is refused in the same words.
+    auto* stores = f.app->component<shell::StoreComponent>();
+    auto other = stores->open(std::string(c.path) + ".other");
+    ASSERT_FALSE(other.ok());
+    EXPECT_NE(other.error().find(c.detail), std::string::npos) << other.error();
+  }
+
+  // A link in the file's own place is set aside, not read nor written
+  // through; the file it names stays as it is.
+  fake::TempDir d;
+  const fs::path outside = d.path() / "outside.json";
+  std::ofstream(outside) << R"({"secret": 1})";
+  fs::create_directories(d.path() / "data");
+  fs::create_symlink(outside, d.path() / "data" / "store.json");
+  shell::JsonStore s(d.path() / "data", "store.json");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(s.load().ok());
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(s.has("secret"));
+  ASSERT_TRUE(s.recovered().has_value());
+  EXPECT_NE(s.recovered()->find("a link, which is not followed"), std::string::npos);
+  ASSERT_TRUE(s.set("k", 1).ok());
+  ASSERT_TRUE(s.save().ok());
+  EXPECT_EQ(read_text(outside), R"({"secret": 1})");
+  EXPECT_EQ(Json::parse(read_text(d.path() / "data" / "store.json")), (Json{{"k", 1}}));
 }
 
 }  // namespace

@@ -377,7 +377,7 @@ TEST(WindowReset, APageChangeMadeWhileTheQuestionIsOpenIsKept) {
   auto store = p.f->app->component<shell::StoreComponent>()->open("store.json");
   Json changed = placement_settings_doc();
   changed["language"] = "fr";
-  (*store)->set("settings", changed);
+  ASSERT_TRUE((*store)->set("settings", changed).ok());
   ASSERT_TRUE((*store)->save().ok());
 
   dialogs.pending_messages[0](false);

@@ -48,6 +48,44 @@ class OpenFile {
 // ("a system file").
 Result<std::optional<OpenFile>> open_regular_file(const std::filesystem::path& path);
 
+// An open file descriptor, closed when its owner goes.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd();
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+  int release();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens the folder `path` (links in its own path followed: the caller
+// names it). A missing folder gives an invalid descriptor, or is made
+// first, with its parents, when `create`.
+Result<UniqueFd> open_folder(const std::filesystem::path& path, bool create);
+
+// Opens the folder `relative` beneath the open folder `root` without
+// following a link in any of its parts, so nothing swapped in along the
+// way can lead outside `root`; "" is `root` itself. Missing parts are made
+// (mode 0700) when `create`; otherwise a missing part gives an invalid
+// descriptor: nothing is there. Fails for a part that is a link or not a
+// folder and for a path that would leave `root`, saying which.
+Result<UniqueFd> open_folder_beneath(int root, const std::filesystem::path& relative, bool create);
+
+// The whole content of the regular file `name` in the open folder
+// `folder`; none when nothing is there. As read_regular_file, except that
+// a link in the file's place is not followed but refused.
+Result<std::optional<std::string>> read_regular_file_at(int folder, const std::string& name,
+                                                        size_t max_bytes);
+
 // The whole content of the regular file at `path` (links followed); none
 // when nothing is there. Fails as open_regular_file does, for a file larger
 // than `max_bytes` and for read errors, with a short reason.
@@ -81,9 +119,20 @@ std::optional<AtomicWriteFailure> write_file_atomic(const std::filesystem::path&
 // as its reason alone.
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
+// As write_file_atomic, for the entry `name` of the open folder `folder`:
+// the temporary file, the rename and the flush of the folder all go
+// through the folder's descriptor, and a link in the file's place is
+// replaced, never followed. Parents are never made here.
+std::optional<AtomicWriteFailure> write_file_atomic_at(int folder, const std::string& name,
+                                                       std::string_view bytes,
+                                                       const AtomicWriteOptions& options);
+
 // Removes the temporary files "<file>.tmp-<pid>" that an atomic save of
 // `file` leaves when its process is killed mid-way: those of processes
 // that no longer run. Returns how many were removed.
 size_t remove_stale_temporaries(const std::filesystem::path& file);
+
+// The same for the file `name` in the open folder `folder`.
+size_t remove_stale_temporaries_at(int folder, const std::string& name);
 
 }  // namespace shell

@@ -19,36 +19,65 @@ namespace shell {
 // the same folder, flushed to disk, then renamed over the old one. A file
 // that cannot be read is moved aside (never overwritten) and logged.
 //
+// The file is named relative to a folder it must stay beneath: it is read,
+// written and set aside through descriptors, and no link beneath that
+// folder is followed, so a link swapped in along the way cannot lead out.
+//
 // A value may be kept as the JSON text it was handed over as: a large value
 // set from the page is then never built as a tree, only checked, and its
 // text goes into the file as it is.
+//
+// Nothing is kept that the store could not read back: a value that would
+// make the file larger than the shell reads is refused when it is set.
 class JsonStore {
  public:
-  explicit JsonStore(std::filesystem::path path);
+  // The file `relative` beneath the folder `root`.
+  JsonStore(std::filesystem::path root, std::filesystem::path relative);
+  // The file `path`, beneath its own folder.
+  explicit JsonStore(const std::filesystem::path& path);
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   // Set when the file was unreadable at load: says where it was moved.
   [[nodiscard]] const std::optional<std::string>& recovered() const { return recovered_; }
 
   [[nodiscard]] std::optional<Json> get(const std::string& key) const;
-  void set(const std::string& key, Json value);
+  // Sets `key` to `value`; fails, leaving the store as it was, when the
+  // file would grow too large to be read back.
+  Result<void> set(const std::string& key, Json value);
   // Sets `key` to the value written as the JSON text `text`; fails, leaving
   // the store as it was, for text that is not one JSON value or that nests
-  // too deeply for the file to be read back.
+  // too deeply for the file to be read back, and as set() does.
   Result<void> set_text(const std::string& key, std::string text);
+  // Fails, saying why, when a value whose JSON text has `text_bytes` bytes
+  // set under `key` would make the file too large to be read back.
+  [[nodiscard]] Result<void> check_room(const std::string& key, size_t text_bytes) const;
   bool erase(const std::string& key);
   [[nodiscard]] bool has(const std::string& key) const { return entries_.contains(key); }
   void clear() { entries_.clear(); }
   [[nodiscard]] size_t size() const { return entries_.size(); }
   [[nodiscard]] std::vector<std::string> keys() const;  // in the file's order
 
-  Result<void> load();  // reads the file again (missing file = empty)
+  // Reads the file again (missing file = empty); fails when the path to it
+  // passes through a link or leaves its folder.
+  Result<void> load();
   Result<void> save() const;
 
  private:
-  // A value, or the checked JSON text of one.
-  using Entry = std::variant<Json, std::string>;
+  // A value, or the checked JSON text of one, with the length of its text
+  // once known.
+  struct Entry {
+    std::variant<Json, std::string> value;
+    mutable std::optional<size_t> text_bytes;
+  };
 
+  // The folder that holds the file, opened beneath the root.
+  [[nodiscard]] Result<UniqueFd> folder(bool create) const;
+  [[nodiscard]] std::string name() const { return relative_.filename().string(); }
+  // The length of the member `"key":value` in the file's text.
+  [[nodiscard]] size_t member_bytes(const std::string& key, const Entry& entry) const;
+
+  std::filesystem::path root_;
+  std::filesystem::path relative_;
   std::filesystem::path path_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::optional<std::string> recovered_;
