@@ -1,6 +1,19 @@
+import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import type { Item, StoredGridConfig, Tab } from "../data/profiles";
-import { cellPlacement, computeGridLayout, gridWidth, normalizeGridConfig } from "./grid";
+import {
+  MAX_GRID_COLUMNS,
+  MAX_GRID_ROWS,
+  type Item,
+  type StoredGridConfig,
+  type Tab,
+} from "../data/profiles";
+import {
+  cellPlacement,
+  computeGridLayout,
+  gridWidth,
+  MAX_GRID_PIXELS,
+  normalizeGridConfig,
+} from "./grid";
 
 const defaults = { cols: 6, slotSize: 96, gap: 16, paddingX: 8, paddingY: 16 };
 
@@ -157,5 +170,75 @@ describe("cellPlacement", () => {
     [[-1, undefined, 0, NaN], "1 / span 1", "1 / span 1"],
   ])("%o", ([x, y, w, h], column, row) => {
     expect(cellPlacement(x, y, w, h)).toEqual({ gridColumn: column, gridRow: row });
+  });
+});
+
+describe("a board's bounds", () => {
+  // One widget of 1e9 × 1e9 cells once grew the web process past 20 GB.
+  const huge = (fields: Partial<Item>): Item =>
+    ({
+      id: "w",
+      tabId: "general",
+      type: "text",
+      title: "",
+      x: 0,
+      y: 0,
+      w: 1,
+      h: 1,
+      ...fields,
+    }) as Item;
+
+  it.each<[string, Partial<Item>, StoredGridConfig | undefined, number, number]>([
+    ["a huge widget", { w: 1e9, h: 1e9 }, undefined, MAX_GRID_COLUMNS, MAX_GRID_ROWS],
+    ["a widget far away", { x: 1e12, y: 1e12 }, undefined, MAX_GRID_COLUMNS, MAX_GRID_ROWS],
+    ["huge columns", {}, { cols: 1e9 }, MAX_GRID_COLUMNS, 4],
+  ])("keep %s within the grid's most columns and rows", (_, fields, gridConfig, cols, rows) => {
+    const layout = computeGridLayout({
+      items: [huge(fields)],
+      tab: tab(gridConfig),
+      isEditMode: false,
+    });
+    expect([layout.cols, layout.rows]).toEqual([cols, rows]);
+  });
+
+  it("for any stored widgets and grid settings, lays out a bounded grid", () => {
+    const cell = fc.oneof(
+      fc.double({ noNaN: false }),
+      fc.integer({ min: -5, max: 300 }),
+      fc.constantFrom(1e9, -1e9, 1e300),
+    );
+    const widget = fc.record({ x: cell, y: cell, w: cell, h: cell });
+    const size = fc.oneof(fc.double(), fc.integer({ min: 0, max: 5000 }), fc.constant(1e9));
+    const gridConfig = fc.record(
+      { cols: size, slotSize: size, gap: size, paddingX: size, paddingY: size },
+      { requiredKeys: [] },
+    );
+    fc.assert(
+      fc.property(
+        fc.array(widget, { maxLength: 6 }),
+        gridConfig,
+        fc.boolean(),
+        (cells, config, isEditMode) => {
+          const items = cells.map((c, i) => huge({ id: `w${i}`, ...c }));
+          const layout = computeGridLayout({ items, tab: tab(config), isEditMode });
+          expect(layout.cols).toBeLessThanOrEqual(MAX_GRID_COLUMNS + 2);
+          expect(layout.rows).toBeLessThanOrEqual(MAX_GRID_ROWS + 3);
+          const c = layout.config;
+          expect(Math.max(c.cols, c.slotSize, c.gap, c.paddingX, c.paddingY)).toBeLessThanOrEqual(
+            MAX_GRID_PIXELS,
+          );
+          expect(Number.isFinite(layout.totalWidth)).toBe(true);
+          for (const item of items) {
+            const place = cellPlacement(item.x, item.y, item.w, item.h);
+            const [col, colSpan] = place.gridColumn.split(" / span ").map(Number);
+            const [row, rowSpan] = place.gridRow.split(" / span ").map(Number);
+            expect(col + colSpan - 1).toBeLessThanOrEqual(MAX_GRID_COLUMNS);
+            expect(row + rowSpan - 1).toBeLessThanOrEqual(MAX_GRID_ROWS);
+            expect(Math.min(col, colSpan, row, rowSpan)).toBeGreaterThanOrEqual(1);
+          }
+        },
+      ),
+      { numRuns: 300 },
+    );
   });
 });

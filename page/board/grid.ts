@@ -2,7 +2,13 @@
 // extent and style as they follow from the widgets on it. Pure functions; the
 // components only read their results.
 import type { CSSProperties } from "react";
-import type { Item, StoredGridConfig, Tab } from "../data/profiles";
+import {
+  MAX_GRID_COLUMNS,
+  MAX_GRID_ROWS,
+  type Item,
+  type StoredGridConfig,
+  type Tab,
+} from "../data/profiles";
 
 /** A tab's grid settings after normalisation: every size a whole number. */
 export interface GridConfig {
@@ -26,35 +32,42 @@ export const defaultGridConfig = Object.freeze({
   minRows: 4,
 });
 
-/** A whole number of at least `min`, or null when `value` is no such number. */
-function wholeAtLeast(value: unknown, min: number): number | null {
-  if (typeof value !== "number" || !Number.isFinite(value) || value < min) return null;
-  return Math.floor(value);
+/** The largest cell size, gap or padding in pixels a grid takes. */
+export const MAX_GRID_PIXELS = 1000;
+
+/**
+ * A whole number of at least `min` and at most `max` (a larger one is
+ * brought down to it), or null when `value` is no such number.
+ */
+function wholeAtLeast(value: unknown, min: number, max = MAX_GRID_PIXELS): number | null {
+  if (typeof value !== "number" || Number.isNaN(value) || value < min) return null;
+  return Math.min(max, Math.floor(value));
 }
 
 const present = (value: unknown) => value !== undefined && value !== null;
 
 /**
  * Reads a stored grid configuration (any field may be missing or of another
- * type); invalid values take the defaults. The older single `padding` stands
- * for whichever of `paddingX` and `paddingY` is missing.
+ * type); invalid values take the defaults, and values beyond the grid's
+ * bounds its largest ones. The older single `padding` stands for whichever
+ * of `paddingX` and `paddingY` is missing.
  */
 export function normalizeGridConfig(stored?: StoredGridConfig | null): GridConfig {
   const raw: Record<string, unknown> =
     typeof stored === "object" && stored !== null ? (stored as Record<string, unknown>) : {};
   const d = defaultGridConfig;
   const config: GridConfig = {
-    cols: wholeAtLeast(raw.cols, 1) ?? d.cols,
+    cols: wholeAtLeast(raw.cols, 1, MAX_GRID_COLUMNS) ?? d.cols,
     slotSize: wholeAtLeast(raw.slotSize, 1) ?? d.slotSize,
     gap: wholeAtLeast(raw.gap, 0) ?? d.gap,
     paddingX: wholeAtLeast(present(raw.paddingX) ? raw.paddingX : raw.padding, 0) ?? d.paddingX,
     paddingY: wholeAtLeast(present(raw.paddingY) ? raw.paddingY : raw.padding, 0) ?? d.paddingY,
   };
   if (raw.defaultWidgetWidth !== undefined) {
-    config.defaultWidgetWidth = wholeAtLeast(raw.defaultWidgetWidth, 1) ?? 1;
+    config.defaultWidgetWidth = wholeAtLeast(raw.defaultWidgetWidth, 1, MAX_GRID_COLUMNS) ?? 1;
   }
   if (raw.defaultWidgetHeight !== undefined) {
-    config.defaultWidgetHeight = wholeAtLeast(raw.defaultWidgetHeight, 1) ?? 1;
+    config.defaultWidgetHeight = wholeAtLeast(raw.defaultWidgetHeight, 1, MAX_GRID_ROWS) ?? 1;
   }
   return config;
 }
@@ -109,7 +122,8 @@ const num = (value: unknown): number =>
 
 /**
  * The grid's extent: at least the tab's columns (and 4), wide and tall enough
- * for every widget; Edit Mode adds room to grow, more while resizing.
+ * for every widget up to the grid's most columns and rows; Edit Mode adds
+ * room to grow, more while resizing.
  */
 export function computeGridLayout({
   items,
@@ -125,6 +139,8 @@ export function computeGridLayout({
     right = Math.max(right, num(item.x) + num(resized ? resized.w : item.w));
     bottom = Math.max(bottom, num(item.y) + num(resized ? resized.h : item.h));
   }
+  right = Math.min(right, MAX_GRID_COLUMNS);
+  bottom = Math.min(bottom, MAX_GRID_ROWS);
   let cols = Math.max(right, config.cols, defaultGridConfig.minCols);
   let rows = Math.max(bottom, defaultGridConfig.minRows);
   if (isEditMode) {
@@ -154,9 +170,23 @@ export function gridStyle(config: GridConfig, cols: number, totalWidth: number):
 }
 
 /**
+ * The cells a stored start and span stand for on an axis of `most` cells:
+ * a whole start from 0 and a whole span of at least 1, both within the axis.
+ */
+export function cellsWithin(
+  start: unknown,
+  span: unknown,
+  most: number,
+): { first: number; span: number } {
+  const first = Math.min(most - 1, Math.max(0, Math.floor(num(start))));
+  return { first, span: Math.min(most - first, Math.max(1, Math.floor(num(span)))) };
+}
+
+/**
  * Where a widget sits: from column `x` + 1 over `w` columns and from row
  * `y` + 1 over `h` rows. Stored values that are not whole cells are read as
- * the nearest usable ones (cells from 0, spans of at least 1).
+ * the nearest usable ones (cells from 0, spans of at least 1), all within
+ * the grid's most columns and rows.
  */
 export function cellPlacement(
   x: unknown,
@@ -164,10 +194,10 @@ export function cellPlacement(
   w: unknown,
   h: unknown,
 ): { gridColumn: string; gridRow: string } {
-  const start = (v: unknown) => Math.max(0, Math.floor(num(v))) + 1;
-  const span = (v: unknown) => Math.max(1, Math.floor(num(v)));
+  const column = cellsWithin(x, w, MAX_GRID_COLUMNS);
+  const row = cellsWithin(y, h, MAX_GRID_ROWS);
   return {
-    gridColumn: `${start(x)} / span ${span(w)}`,
-    gridRow: `${start(y)} / span ${span(h)}`,
+    gridColumn: `${column.first + 1} / span ${column.span}`,
+    gridRow: `${row.first + 1} / span ${row.span}`,
   };
 }

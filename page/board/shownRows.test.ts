@@ -1,10 +1,12 @@
 import { describe, expect, it } from "vitest";
+import { MAX_GRID_ROWS } from "../data/profiles";
 import {
   ALL_ROWS,
   blocksInSpan,
   itemsOnShownRows,
   occupiedHeight,
   onShownBlock,
+  ROWS_PER_BLOCK,
   withBlocks,
 } from "./shownRows";
 
@@ -64,5 +66,15 @@ describe("shown rows", () => {
         config,
       ),
     ).toBe(32 + 5 * 96 + 4 * 16);
+    // No further than the grid's most rows, however tall or low a widget is stored.
+    const most = 32 + MAX_GRID_ROWS * 96 + (MAX_GRID_ROWS - 1) * 16;
+    expect(occupiedHeight([{ y: 0, h: 1e9 }], config)).toBe(most);
+    expect(occupiedHeight([{ y: 1e12, h: 1 }], config)).toBe(most);
+    expect(
+      onShownBlock(
+        { y: 1e12, h: 1e9 },
+        new Set([Math.floor((MAX_GRID_ROWS - 1) / ROWS_PER_BLOCK)]),
+      ),
+    ).toBe(true);
   });
 });

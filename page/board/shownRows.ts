@@ -1,23 +1,16 @@
 // A large board puts on the page only the widgets on the rows in view or near
 // them: the rows are grouped in blocks, and a block once shown stays shown
 // while the grid lives, so scrolling back finds its cards as they were.
-import type { Item } from "../data/profiles";
-import type { GridConfig } from "./grid";
+import { MAX_GRID_ROWS, type Item } from "../data/profiles";
+import { cellsWithin, type GridConfig } from "./grid";
 
 /** Rows per block. */
 export const ROWS_PER_BLOCK = 2;
 
 type RowGeometry = Pick<GridConfig, "slotSize" | "gap" | "paddingY">;
 
-/** A stored cell value as a whole number of at least `min`, as the grid places it. */
-const whole = (value: unknown, min: number): number =>
-  typeof value === "number" && Number.isFinite(value) ? Math.max(min, Math.floor(value)) : min;
-
 /** The first row of a widget and how many it spans, as the grid places it. */
-const rowsOf = (item: Pick<Item, "y" | "h">) => ({
-  first: whole(item.y, 0),
-  span: whole(item.h, 1),
-});
+const rowsOf = (item: Pick<Item, "y" | "h">) => cellsWithin(item.y, item.h, MAX_GRID_ROWS);
 
 /**
  * The blocks a vertical span of the grid meets; `top` and `bottom` are pixels

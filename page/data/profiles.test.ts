@@ -5,6 +5,7 @@ import {
   createItemId,
   deduplicateItemIds,
   loadProfileData,
+  readItem,
   readProfileData,
   saveProfileData,
   type Item,
@@ -294,6 +295,17 @@ describe("readProfileData", () => {
     "finds %j absent",
     (stored) => expect(readProfileData(stored)).toEqual({ kind: "absent" }),
   );
+
+  it.each<[string, object, object]>([
+    ["a huge widget", { x: 2, y: 3, w: 1e9, h: 1e9 }, { x: 2, y: 3, w: 198, h: 9997 }],
+    ["a widget far away", { x: 1e12, y: 1e12, w: 4, h: 2 }, { x: 199, y: 9999, w: 1, h: 1 }],
+    ["a usual widget", { x: 5, y: 40, w: 2, h: 3 }, { x: 5, y: 40, w: 2, h: 3 }],
+  ])("keeps %s, its cells within the grid's bounds", (_, cells, expected) => {
+    const stored = { id: "a", tabId: "general", type: "text", title: "A", ...cells };
+    const ctx = { path: "commonItems[0]", problems: [] };
+    expect(readItem(stored, ctx)).toEqual({ ...stored, ...expected });
+    expect(ctx.problems).toEqual([]);
+  });
 
   // A null entry, an object as a name or a number as an id once gave a black
   // window at every start.

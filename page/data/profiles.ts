@@ -23,6 +23,12 @@ export const RESERVED_PROFILE_ID = "profile_guide";
 export const SYSTEM_PROFILE_PREFIX = "system_";
 /** The most user profiles that may exist. */
 export const MAX_USER_PROFILES = 5;
+/**
+ * The most columns and rows a board has: every widget's cells lie within
+ * them, so that no stored size makes the page lay out more than that.
+ */
+export const MAX_GRID_COLUMNS = 200;
+export const MAX_GRID_ROWS = 10_000;
 
 /** A tab's stored grid settings; every field may be missing. */
 export interface StoredGridConfig {
@@ -395,6 +401,8 @@ function readList<T>(
  * an object, or `id`, `tabId` or `type` not a text). A title that is not a
  * text reads as ""; cells that are not numbers as 0 (sizes as 1); optional
  * fields of the wrong type are left out. Every loss is noted in `ctx`.
+ * Cells beyond the grid's most columns and rows are brought back within
+ * them (the item is kept, at the grid's far edge).
  */
 export function readItem(stored: unknown, ctx: ReadContext): Item | null {
   const item = readRecord(stored, ["id", "tabId", "type"], ["title"], itemFields, ctx);
@@ -411,6 +419,15 @@ export function readItem(stored: unknown, ctx: ReadContext): Item | null {
       item[key] = fallback;
     }
   }
+  const within = (start: "x" | "y", span: "w" | "h", most: number) => {
+    item[start] = Math.min(item[start] as number, most - 1);
+    item[span] = Math.min(
+      item[span] as number,
+      most - Math.max(0, Math.floor(item[start] as number)),
+    );
+  };
+  within("x", "w", MAX_GRID_COLUMNS);
+  within("y", "h", MAX_GRID_ROWS);
   return item as unknown as Item;
 }
 

@@ -81,6 +81,8 @@ class GtkNativeWindow final : public NativeWindow {
   static void on_destroy(GtkWidget* widget, gpointer self);
   static void on_map_changed(GtkWidget* widget, gpointer self);
   static gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer self);
 
   void emit(WindowEvent e);
   void center_on_primary();
@@ -104,6 +106,8 @@ class GtkNativeWindow final : public NativeWindow {
   Size last_size_{};
   std::unique_ptr<DropTarget> drops_;
   std::optional<std::pair<int, int>> pending_size_;  // asked for, not yet applied
+  gint64 last_page_restart_us_ = 0;  // monotonic time of the last reload after a crash
+  int quick_page_restarts_ = 0;      // reloads in a row, each soon after the one before
 };
 
 class GtkDialogs final : public Dialogs {

@@ -143,6 +143,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
     webkit_web_view_set_background_color(view_, &ground);
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   connect_page_dialogs_and_keys(view_, product_name_.c_str());
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
@@ -582,6 +583,37 @@ gboolean GtkNativeWindow::on_focus_change(GtkWidget* /*widget*/, GdkEventFocus* 
   w->focused_ = event->in != 0;
   w->emit(w->focused_ ? WindowEvent::Focused : WindowEvent::Unfocused);
   return FALSE;
+}
+
+// A web process that dies (killed, crashed, or over its memory limit) takes
+// the page with it; the window would stay empty for good. The page is loaded
+// again in a new web process, unless it keeps dying right after each reload.
+void GtkNativeWindow::on_web_process_terminated(WebKitWebView* view,
+                                                WebKitWebProcessTerminationReason reason,
+                                                gpointer self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                        ? "went over its memory limit"
+                        : "was ended";
+  const std::string what = "the web process of window \"" + window->label_ + "\" " + why;
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    log_err(what);
+    return;
+  }
+  constexpr gint64 kQuickRestartUs = 10 * G_USEC_PER_SEC;
+  constexpr int kMostQuickRestarts = 3;
+  const gint64 now = g_get_monotonic_time();
+  const bool quick =
+      window->last_page_restart_us_ != 0 && now - window->last_page_restart_us_ < kQuickRestartUs;
+  window->quick_page_restarts_ = quick ? window->quick_page_restarts_ + 1 : 0;
+  window->last_page_restart_us_ = now;
+  if (window->quick_page_restarts_ >= kMostQuickRestarts) {
+    log_err(what + "; it did so right after each of the last reloads, so the page is not reloaded");
+    return;
+  }
+  log_err(what + "; reloading the page");
+  webkit_web_view_reload(view);
 }
 
 void GtkNativeWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) {

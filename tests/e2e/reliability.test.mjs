@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
@@ -180,4 +180,46 @@ test("an update document declaring 1 GiB is refused before its body is downloade
   await waitFor(() => sent.closed, { timeout: 60000, what: "the download to be stopped" });
   assert.ok(sent.bytes < 2 ** 29, `${sent.bytes} bytes were sent`);
   assert.deepEqual(await w.invoke("is_directory", { path: "/" }), { ok: true, value: true });
+});
+
+test("a widget of 1e9 × 1e9 cells: the board shows, and a killed web process brings the page back", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const item = (id, x, y, size) => ({ id, tabId: "general", type: "text", title: id, x, y, ...size });
+  w.writeStore({
+    settings: { language: "en", checkForUpdates: false },
+    profile_data: {
+      profiles: [{ id: "profile_1", name: "Home", tabs: [], items: [] }],
+      activeProfileId: "profile_1",
+      commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid" }],
+      commonItems: [item("item_huge", 0, 0, { w: 1e9, h: 1e9 }), item("item_far", 1e12, 1e12, { w: 1, h: 1 })],
+      isIdSanitized: true,
+    },
+  });
+  const d = await w.launch();
+  const card = (id) => d.wait(until.elementLocated(By.css(`[data-testid="widget-card"][data-item-id="${id}"]`)), 15000);
+  await card("item_huge");
+  // The grid holds no more than its most columns.
+  const columns = await d.executeScript(
+    "return getComputedStyle(document.querySelector('.static-grid')).gridTemplateColumns.split(' ').length",
+  );
+  assert.ok(columns <= 200, `${columns} columns`);
+
+  // The web process dies: the page comes back in a new one. (WebDriver ends
+  // its session with the page; the page's start-up writes the guide's sample
+  // picture when it is missing, which tells that it ran again.)
+  const picture = join(w.dataDir, "lmx_icon.png");
+  await waitFor(() => existsSync(picture), { what: "the sample picture" });
+  rmSync(picture);
+  const [pid] = w.programPids();
+  const webProcesses = () =>
+    w
+      .x("pgrep", ["-P", String(pid)])
+      .out.split("\n")
+      .filter((p) => p && readFileSync(`/proc/${p}/comm`, "utf8").startsWith("WebKitWebProces"));
+  const [web] = webProcesses();
+  assert.ok(web, "a web process");
+  process.kill(Number(web), "SIGKILL");
+  await waitFor(() => webProcesses().some((p) => p !== web), { what: "a new web process" });
+  await waitFor(() => existsSync(picture), { timeout: 30000, what: "the page to start again" });
 });
