@@ -5,9 +5,10 @@
 // press.
 //
 //   paint_probe launch [--title T] [--settle MS] [--timeout MS] [--log FILE]
-//                      -- CMD ARGS...
+//                      [--trace] -- CMD ARGS...
 //       exec to the settled picture; prints {"pid", "mapped_ms", "painted_ms"}
-//       and leaves the program running, its output going to FILE.
+//       and leaves the program running, its output going to FILE (--trace
+//       writes each picture's time to stderr).
 //   paint_probe keys --pid P [--title T] [--rounds N] [--pause MS]
 //                    [--skip-left PX] [--trace] KEYS...
 //       sends each key combination in turn (e.g. ctrl+shift+space), N rounds.
@@ -315,6 +316,11 @@ int launch(const Opts& o) {
   if (samples.empty()) die("the window's pixels could not be read");
   // Consecutive equal pictures are one sample: the last is the settled one.
   const double painted = samples.back().ms;
+  if (o.trace) {
+    std::fprintf(stderr, "paint_probe: mapped %.2f, pictures at", mapped);
+    for (const auto& s : samples) std::fprintf(stderr, " %.2f", s.ms);
+    std::fprintf(stderr, "\n");
+  }
   std::printf("{\"pid\": %d, \"mapped_ms\": %.2f, \"painted_ms\": %.2f, \"pictures\": %zu}\n", pid,
               mapped, painted, samples.size());
   return 0;

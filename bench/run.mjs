@@ -103,11 +103,12 @@ class World {
   // Starts a program through the probe; resolves with its pid and when its
   // window was mapped and showed its settled picture.
   launch(cmd, { title = "", settle = 2000 } = {}) {
-    const r = spawnSync(PROBE, ["launch", "--title", title, "--settle", String(settle), "--log", join(this.root, "program.log"), "--", ...cmd], {
+    const r = spawnSync(PROBE, ["launch", "--title", title, "--settle", String(settle), "--log", join(this.root, "program.log"), ...(opts.trace ? ["--trace"] : []), "--", ...cmd], {
       env: this.env,
       encoding: "utf8",
       stdio: ["ignore", "pipe", "pipe"],
     });
+    if (opts.trace && r.stderr) process.stderr.write(`${title}: ${r.stderr}`);
     if (r.status !== 0) throw new Error(`probe: ${r.stderr}`);
     const out = JSON.parse(r.stdout);
     this.pids = [...(this.pids ?? []), out.pid];

@@ -6,6 +6,7 @@ import App from "./App";
 import { createFakeStore, type FakeStore } from "../data/fakeStore";
 import type { ProfileData } from "../data/profiles";
 import { injectAppStore } from "../data/store";
+import { appIconCache } from "../board/appIcons";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),
@@ -154,6 +155,77 @@ describe("start-up", () => {
     expect(calls("plugin:dialog|message")).toEqual([
       expect.objectContaining({ message: store.recovered, kind: "warning" }),
     ]);
+  });
+});
+
+describe("program icons at start-up", () => {
+  const ICON = "data:image/png;base64,iVBORw0KGgo=";
+  const app = (id: string, tabId: string, targetPath: string, title = id) => ({
+    id,
+    tabId,
+    type: "app" as const,
+    title,
+    targetPath,
+    x: 0,
+    y: 0,
+    w: 1,
+    h: 1,
+  });
+  const board = (): ProfileData => ({
+    ...twoProfiles(),
+    commonItems: [
+      app("a1", "general", "/usr/bin/tool", "Tool"),
+      app("a2", "general", '"/usr/bin/tool"', "Tool again"),
+      app("a3", "general", "/usr/bin/none", "No icon"),
+      app("a4", "w", "/usr/bin/later", "Later"),
+    ],
+  });
+  const iconOf = (name: string) => screen.queryByRole("img", { name })?.getAttribute("src");
+
+  beforeEach(() => {
+    appIconCache.clear();
+    store = createFakeStore({ profile_data: board(), settings: { language: "en" } });
+    injectAppStore(store);
+  });
+
+  it("has the first tab's icons in the board's first picture, each path asked once", async () => {
+    // The host answers when the test says so, as a host looking icons up takes a moment.
+    const answers: (() => void)[] = [];
+    host({
+      get_app_icon: ({ path }) =>
+        new Promise((resolve, reject) =>
+          answers.push(() =>
+            path === "/usr/bin/tool" || path === "/usr/bin/later"
+              ? resolve(ICON)
+              : reject(`Failed to get icon for path: ${String(path)}`),
+          ),
+        ),
+    });
+    render(<App />);
+    const asked = () => calls("get_app_icon").map((c) => c.path);
+    await waitFor(() => expect(asked()).toHaveLength(2));
+    // Only the shown tab's paths, each once.
+    expect(asked().sort()).toEqual(["/usr/bin/none", "/usr/bin/tool"]);
+    await settle();
+    expect(screen.queryByTestId("main-content")).toBeNull();
+    await act(async () => answers.splice(0).forEach((answer) => answer()));
+    await screen.findByTestId("main-content");
+    expect(iconOf("Tool")).toBe(ICON);
+    expect(iconOf("Tool again")).toBe(ICON);
+    expect(iconOf("No icon")).toBeUndefined();
+    await settle();
+    expect(asked().filter((p) => p === "/usr/bin/tool")).toHaveLength(1);
+  });
+
+  it("shows the board without icons when the host does not answer, and the cards take them later", async () => {
+    let answer: (src: string) => void = () => {};
+    const late = new Promise<string>((resolve) => (answer = resolve));
+    host({ get_app_icon: () => late });
+    render(<App />);
+    await screen.findByTestId("main-content", undefined, { timeout: 5000 });
+    expect(iconOf("Tool")).toBeUndefined();
+    await act(async () => answer(ICON));
+    expect(iconOf("Tool")).toBe(ICON);
   });
 });
 

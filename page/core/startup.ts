@@ -13,10 +13,13 @@ import {
   GENERAL_TAB_ID,
   loadProfileData,
   userProfiles,
+  type Item,
+  type ProfileData,
 } from "../data/profiles";
 import { loadStoredSettings, type LoadedSettings, type SettingsRecord } from "../data/settings";
 import { appStore, STORE_FILE } from "../data/store";
 import { loadLanguage } from "../locales/i18n";
+import { prefetchAppIcons } from "../board/appIcons";
 
 export interface StartupState {
   board: BoardState;
@@ -97,16 +100,57 @@ async function loadSettingsAndTexts(): Promise<LoadedSettings> {
   return loaded;
 }
 
+/** The longest the board's first picture waits for the icons of its first tab. */
+const ICON_WAIT_MS = 400;
+
+/** The widgets of the tab a stored board opens on (none on a first launch, which opens the guide). */
+function firstShownItems(data: ProfileData): Item[] {
+  if (data.isFirstLaunch === true) return [];
+  const active = resolveActiveProfile({
+    profiles: data.profiles,
+    systemProfiles: [],
+    activeProfileId: data.activeProfileId,
+    activeTabId: GENERAL_TAB_ID,
+    commonTabs: data.commonTabs,
+    commonItems: data.commonItems,
+  });
+  const tabId = firstTabId(data.commonTabs, active);
+  return [...data.commonItems, ...active.items].filter((item) => item.tabId === tabId);
+}
+
+/**
+ * Asks for the program icons of the first tab as soon as the board is read,
+ * so that its first picture has them; a slow answer holds it back no longer
+ * than `ICON_WAIT_MS` (the cards then take the icons when they come).
+ */
+function firstTabIcons(dataRead: Promise<ProfileData>): Promise<void> {
+  return dataRead.then(
+    (data) =>
+      new Promise<void>((resolve) => {
+        const timer = setTimeout(resolve, ICON_WAIT_MS);
+        void prefetchAppIcons(firstShownItems(data)).then(() => {
+          clearTimeout(timer);
+          resolve();
+        });
+      }),
+    () => undefined,
+  );
+}
+
 export async function runStartup(): Promise<StartupState> {
   // The board, the settings, the store's own notice and the guide's paths do
-  // not depend on one another: all are asked for at once.
+  // not depend on one another: all are asked for at once, and the icons of
+  // the first tab as soon as the board is read.
+  const dataRead = loadProfileData();
+  const iconsAsked = firstTabIcons(dataRead);
   const [data, loadedSettings, recovered, [path, editor]] = await Promise.all([
-    loadProfileData(),
+    dataRead,
     loadSettingsAndTexts(),
     appStore.recoveredNotice().catch(() => null),
     getGuidePaths(),
   ]);
 
+  await iconsAsked;
   const { settings } = loadedSettings;
 
   // The host may have found "store.json" unreadable and started afresh, or

@@ -8,15 +8,9 @@ import { useGridConfig } from "../gridContext";
 import { useHostQueries } from "../hostQueries";
 import { Icon } from "../../shared/icons";
 import { stripQuotes } from "../paths";
+import { appIconCache, requestAppIcon } from "../appIcons";
 import { classNames } from "../../shared/classNames";
 import { hasVisibleText } from "../../shared/text";
-
-/**
- * Program icons by path, kept for the page's life and shared by every widget
- * with the same path. Only successful answers are kept, so a failed fetch is
- * tried again on the next mount.
- */
-export const appIconCache = new Map<string, string>();
 
 export interface WidgetIconProps {
   item: Item;
@@ -49,7 +43,7 @@ export function WidgetIcon({ item, defaultIcon, sizeOverride }: WidgetIconProps)
   useEffect(() => {
     if (!fetches || appIconCache.has(path)) return;
     let current = true;
-    queries.appIcon(path).then(
+    requestAppIcon(path, queries.appIcon).then(
       (src) => {
         // An answer for a path, kind or type the widget no longer has is dropped.
         if (!current || typeof src !== "string" || src === "") return;

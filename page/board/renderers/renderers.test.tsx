@@ -8,7 +8,7 @@ import { normalizeGridConfig } from "../grid";
 import { Icon } from "../../shared/icons";
 import { emitHostEvent, fakeHost, hostCalls } from "../../shared/testHost";
 import { WidgetBody } from "./WidgetBody";
-import { appIconCache } from "./WidgetIcon";
+import { appIconCache } from "../appIcons";
 
 vi.mock("../../shell/bridge", () => ({
   invoke: vi.fn(),
