@@ -18,6 +18,7 @@ import {
   type BatchSort,
 } from "./classifyPath";
 import { AUDIO_CLICK_ACTIONS, CLICK_ACTIONS, Field, Options, wholeAtLeast } from "./fields";
+import { visibleRows } from "./visibleRows";
 import "./importDialogs.css";
 
 export interface BatchImportDialogProps {
@@ -36,6 +37,15 @@ export interface BatchImportDialogProps {
 const MANY_PATHS = 20;
 /** The pause before the widgets are built, so the adding state shows. */
 const ADD_DELAY_MS = 50;
+/**
+ * The file list draws only the rows in view: each row is ROW_HEIGHT pixels
+ * tall with ROW_GAP between rows, in a list at most LIST_HEIGHT tall (as its
+ * style sets them).
+ */
+const ROW_HEIGHT = 24;
+const ROW_GAP = 2;
+const ROW_PITCH = ROW_HEIGHT + ROW_GAP;
+const LIST_HEIGHT = 130;
 
 const SORTS: readonly [BatchSort, string][] = [
   ["name-asc", "Name (A to Z)"],
@@ -134,6 +144,8 @@ export default function BatchImportDialog({
   }, [paths]);
 
   const entries = useMemo(() => sortEntries(classified, sort), [classified, sort]);
+  const [scrollTop, setScrollTop] = useState(0);
+  const shown = visibleRows(entries.length, ROW_PITCH, scrollTop, LIST_HEIGHT);
   const selected = entries.filter((e) => selection.has(e.fullPath));
   const count = selected.length;
   const allSelected = selection.size === entries.length;
@@ -254,26 +266,36 @@ export default function BatchImportDialog({
               </select>
             </div>
           </div>
-          <div className="batch-file-list">
-            {entries.map((entry) => {
-              const type = effectiveType(entry, itemType);
-              const isSelected = selection.has(entry.fullPath);
-              return (
-                <div
-                  key={entry.fullPath}
-                  className={classNames("batch-file-item", isSelected && "selected")}
-                  data-testid="batch-file"
-                  onClick={() => toggle(entry.fullPath)}
-                >
-                  <input type="checkbox" checked={isSelected} readOnly tabIndex={-1} />
-                  <Icon name={TYPE_ICONS[type]} size={14} className="batch-file-icon" />
-                  <span className="batch-file-name" title={entry.fullPath}>
-                    {entry.fileName}
-                  </span>
-                  <span className="batch-file-type-badge">{type}</span>
-                </div>
-              );
-            })}
+          <div
+            className="batch-file-list"
+            data-testid="batch-file-list"
+            onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+          >
+            <div
+              className="batch-file-rows"
+              style={{ height: entries.length * ROW_PITCH - ROW_GAP }}
+            >
+              {entries.slice(shown.start, shown.end).map((entry, k) => {
+                const type = effectiveType(entry, itemType);
+                const isSelected = selection.has(entry.fullPath);
+                return (
+                  <div
+                    key={entry.fullPath}
+                    className={classNames("batch-file-item", isSelected && "selected")}
+                    style={{ top: (shown.start + k) * ROW_PITCH }}
+                    data-testid="batch-file"
+                    onClick={() => toggle(entry.fullPath)}
+                  >
+                    <input type="checkbox" checked={isSelected} readOnly tabIndex={-1} />
+                    <Icon name={TYPE_ICONS[type]} size={14} className="batch-file-icon" />
+                    <span className="batch-file-name" title={entry.fullPath}>
+                      {entry.fileName}
+                    </span>
+                    <span className="batch-file-type-badge">{type}</span>
+                  </div>
+                );
+              })}
+            </div>
           </div>
         </div>
         <Field label="Item Type">

@@ -267,6 +267,20 @@ describe("BatchImportDialog", () => {
     expect(screen.getByText(/Large number of files \(20 items\)/)).toBeInTheDocument();
   });
 
+  it("draws only the rows in view of a long list, and follows its scrolling", () => {
+    const paths = Array.from({ length: 1000 }, (_, i) => `/d/f${i}.txt`);
+    renderDialog(paths, { initialGridPos: undefined });
+    const list = screen.getByTestId("batch-file-list");
+    expect(rows()[0]).toBe("f0.txtapp");
+    expect(rows().length).toBeLessThan(20);
+    fireEvent.scroll(list, { target: { scrollTop: 26 * 500 } });
+    expect(rows()).toContain("f500.txtapp");
+    expect(rows()).not.toContain("f0.txtapp");
+    expect(rows().length).toBeLessThan(20);
+    // Every path stays chosen, drawn or not.
+    expect(screen.getByText("1000 of 1000 items selected")).toBeInTheDocument();
+  });
+
   it("lists the files by name, and finds which extension-less paths are folders", async () => {
     renderDialog(["/home/me/file10.txt", "/usr/bin/tool", "/home/me/file2.png", "/home/me/Music"]);
     expect(screen.getByRole("heading")).toHaveTextContent("Batch Import Widgets (4 Files Dropped)");

@@ -5,6 +5,7 @@ import type { GridCell, GridConfig } from "../board/grid";
 import { defaultGridConfig } from "../board/grid";
 import type { GridArea } from "../board/gridCell";
 import { SETTINGS_TAB_ID, type Item, type Profile } from "../data/profiles";
+import { MAX_ITEM_CELL } from "../settings/backup";
 import { isDialogOpen } from "../shared/featureDialogs";
 
 /** What `inspect_clipboard` reports. */
@@ -32,6 +33,20 @@ export function routeClipboard(info: ClipboardInfo | null | undefined): PasteRou
   }
   return { kind: "nothing" };
 }
+
+/**
+ * The most paths one batch import takes. Laid out one a row, as the dialog
+ * allows, they fill the rows a board keeps (a widget starts at most at row
+ * MAX_ITEM_CELL); a longer list is far more than a board can show, and
+ * listing it would only keep the page busy.
+ */
+export const MAX_BATCH_PATHS = MAX_ITEM_CELL;
+
+/** Why a list of `count` paths is not imported, or null when it is taken. */
+export const batchRefusal = (count: number): string | null =>
+  count > MAX_BATCH_PATHS
+    ? `Too many files to import (${count}). At most ${MAX_BATCH_PATHS} can be added at once.`
+    : null;
 
 /**
  * Imports wait while the settings page is shown or any of the editor and

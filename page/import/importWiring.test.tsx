@@ -141,6 +141,59 @@ it("opens nothing when the picture is gone before it is saved, and logs host fai
   expect(dialogTitle()).toBeNull();
 });
 
+// What the host refuses, it says why, and the user is told.
+it.each([
+  [
+    "text too large",
+    "inspect_clipboard",
+    "The text on the clipboard is too large to paste (100.0 MB; at most 4.0 MB)",
+  ],
+  [
+    "a picture too large",
+    "save_clipboard_image",
+    "The picture on the clipboard is too large to paste (20000 × 20000 pixels; at most 32767 pixels a side and 134 million pixels in all)",
+  ],
+])("tells why a paste of %s is refused", async (_, refusing, why) => {
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  host({
+    inspect_clipboard: () => ({ content_type: "image", files: null, text: null }),
+    [refusing]: () => Promise.reject(why),
+  });
+  await start();
+  await paste();
+  await waitFor(() => expect(screen.getByText(why)).toBeInTheDocument());
+  expect(dialogTitle()).toBeNull();
+});
+
+// A list far longer than a board can hold is refused at once, with the
+// reason; one at the limit opens the batch import.
+it.each([
+  ["pasted", 100_000, null],
+  ["dropped", 100_000, null],
+  ["pasted", 1000, "Batch Import Widgets (1000 Files Dropped)"],
+  ["dropped", 1001, null],
+] as const)("a list of %s files, %i of them", async (how, count, title) => {
+  const files = Array.from({ length: count }, (_, i) => `/d/f${i}.txt`);
+  host({ inspect_clipboard: () => ({ content_type: "files", files, text: null }) });
+  await start();
+  if (how === "pasted") {
+    await paste();
+  } else {
+    act(() => emitHostEvent("drag-drop", { paths: files }));
+  }
+  if (title) {
+    await waitFor(() => expect(dialogTitle()).toBe(title));
+    expect(screen.getAllByTestId("batch-file").length).toBeLessThan(20);
+  } else {
+    await waitFor(() =>
+      expect(
+        screen.getByText(`Too many files to import (${count}). At most 1000 can be added at once.`),
+      ).toBeInTheDocument(),
+    );
+    expect(dialogTitle()).toBeNull();
+  }
+});
+
 it("ignores pastes on the settings page", async () => {
   host({ inspect_clipboard: () => ({ content_type: "text", files: null, text: "x" }) });
   await start();

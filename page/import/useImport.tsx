@@ -11,9 +11,11 @@ import { listenWhileMounted } from "../shared/listenWhileMounted";
 import { DragBanner } from "./DragBanner";
 import { isFileDrop } from "../shared/fileDrop";
 import { extractDroppedText } from "./dropData";
+import { errorMessage } from "../shared/errorMessage";
 import {
   addedBatchToast,
   addedTextToast,
+  batchRefusal,
   dropStartCell,
   isFileSharedElsewhere,
   isImportBlocked,
@@ -152,6 +154,16 @@ export function useImport(ctx: ImportContext): ImportTools {
     return () => window.removeEventListener("mousemove", onMove);
   }, [cellUnder]);
 
+  /** Opens the batch import, unless the list is more than a board can take. */
+  const openBatchImport = useCallback((paths: string[], initialGridPos: GridCell) => {
+    const refusal = batchRefusal(paths.length);
+    if (refusal) {
+      latest.current.ctx.showHud(refusal, "AlertTriangle");
+      return;
+    }
+    setBatchImportDialog({ isOpen: true, paths, initialGridPos });
+  }, []);
+
   /** Opens the image dialog; a picture saved while one is open is deleted again. */
   const openImagePaste = useCallback((imagePath: string, initialGridPos: GridCell) => {
     if (latest.current.imagePasteDialog) {
@@ -173,7 +185,7 @@ export function useImport(ctx: ImportContext): ImportTools {
         try {
           const route = routeClipboard(await invoke<ClipboardInfo>("inspect_clipboard"));
           if (route.kind === "files") {
-            setBatchImportDialog({ isOpen: true, paths: route.paths, initialGridPos: start });
+            openBatchImport(route.paths, start);
           } else if (route.kind === "image") {
             const path = await invoke<string | null>("save_clipboard_image");
             if (typeof path === "string" && path !== "") openImagePaste(path, start);
@@ -181,13 +193,15 @@ export function useImport(ctx: ImportContext): ImportTools {
             setTextPasteDialog({ isOpen: true, text: route.text, initialGridPos: start });
           }
         } catch (error) {
+          // The host says why (a picture or text too large to take, say).
           console.error("Failed to paste from clipboard:", error);
+          latest.current.ctx.showHud(errorMessage(error), "AlertTriangle");
         } finally {
           pasting.current = false;
         }
       })();
     },
-    [openImagePaste],
+    [openBatchImport, openImagePaste],
   );
 
   // Drags over the window: the frame and banner, and drops of links and text.
@@ -289,11 +303,11 @@ export function useImport(ctx: ImportContext): ImportTools {
                 : (current.contextMenuCell.current ?? TOP_LEFT);
             dragEnterCount.current = 0;
             setIsWindowDragging(false);
-            setBatchImportDialog({ isOpen: true, paths, initialGridPos: start });
+            openBatchImport(paths, start);
           },
         ],
       ]),
-    [],
+    [openBatchImport],
   );
 
   const addItems = useCallback((added: Item[]) => {
