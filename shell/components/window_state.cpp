@@ -88,22 +88,40 @@ void WindowStateComponent::on_window_event(App& app, NativeWindow& window, Windo
   }
 }
 
+Result<void> WindowStateComponent::write_state(const std::filesystem::path& file,
+                                               const std::string& text) {
+  return write_file_atomic(file, text);
+}
+
+void WindowStateComponent::report_failure(const std::filesystem::path& /*file*/,
+                                          const std::string& error) {
+  log_err("Failed to save the window state: " + error);
+}
+
+// The delayed saves after a move, resize or hide go to the writer's thread:
+// the window state is captured here, on the event loop, but the synced write
+// would otherwise hold up the next show of the window.
 void WindowStateComponent::schedule_save(App& app) {
   if (save_pending_) return;
   save_pending_ = true;
   app.platform().post_delayed(kSaveDelayMs, [this, &app] {
     save_pending_ = false;
-    if (auto r = save(app); !r) log_err("Failed to save the window state: " + r.error());
+    writer_.submit(file_, document(app));
   });
 }
 
-Result<void> WindowStateComponent::save(App& app) {
+std::string WindowStateComponent::document(App& app) {
   for (auto* w : app.windows()) {
     if (w->is_visible()) capture(*w);
   }
   Json doc = Json::object();
   for (const auto& [label, g] : states_) doc[label] = to_json(g);
-  return write_file_atomic(file_, json_text(doc, 2));
+  return json_text(doc, 2);
+}
+
+Result<void> WindowStateComponent::save(App& app) {
+  writer_.flush();  // an earlier text must not land after this one
+  return write_file_atomic(file_, document(app));
 }
 
 void WindowStateComponent::on_exit(App& app) { (void)save(app); }

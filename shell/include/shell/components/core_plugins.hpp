@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/app.hpp"
+#include "shell/background_writer.hpp"
 
 namespace shell {
 
@@ -58,11 +59,16 @@ class WindowStateComponent final : public Component {
  private:
   void capture(NativeWindow& window);
   void schedule_save(App& app);
+  std::string document(App& app);
 
   std::string filename_;
   std::filesystem::path file_;
   std::map<std::string, WindowGeometry> states_;
   bool save_pending_ = false;
+  static Result<void> write_state(const std::filesystem::path& file, const std::string& text);
+  static void report_failure(const std::filesystem::path& file, const std::string& error);
+  BackgroundWriter writer_{&WindowStateComponent::write_state,
+                           &WindowStateComponent::report_failure};
 };
 
 }  // namespace shell

@@ -1,0 +1,48 @@
+#include "shell/background_writer.hpp"
+
+#include <utility>
+
+namespace shell {
+
+BackgroundWriter::BackgroundWriter(Write write, Failed failed)
+    : write_(std::move(write)), failed_(std::move(failed)) {}
+
+BackgroundWriter::~BackgroundWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundWriter::submit(std::filesystem::path path, std::string text) {
+  {
+    std::lock_guard lock(mutex_);
+    pending_[std::move(path)] = std::move(text);
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  }
+  wake_.notify_all();
+}
+
+void BackgroundWriter::flush() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return pending_.empty() && !writing_; });
+}
+
+void BackgroundWriter::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+    if (pending_.empty()) return;  // stopping, nothing left to write
+    auto next = pending_.extract(pending_.begin());
+    writing_ = true;
+    lock.unlock();
+    if (auto r = write_(next.key(), next.mapped()); !r) failed_(next.key(), r.error());
+    lock.lock();
+    writing_ = false;
+    if (pending_.empty()) idle_.notify_all();
+  }
+}
+
+}  // namespace shell
