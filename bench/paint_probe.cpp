@@ -6,7 +6,10 @@
 //
 //   paint_probe launch [--title T] [--settle MS] [--timeout MS] [--log FILE]
 //                      [--trace] -- CMD ARGS...
-//       exec to the settled picture; prints {"pid", "mapped_ms", "painted_ms"}
+//       exec to the settled picture; prints {"pid", "mapped_ms", "painted_ms",
+//       "looks_painted_ms"} (the last: the first picture that looks like the
+//       settled one, as a second paint of anti-aliased edges differs slightly;
+//       --trace also says how much each picture changed)
 //       and leaves the program running, its output going to FILE (--trace
 //       writes each picture's time to stderr).
 //   paint_probe keys --pid P [--title T] [--rounds N] [--pause MS]
@@ -131,8 +134,9 @@ bool viewable(const X& x, Window w) {
   return XGetWindowAttributes(x.d, w, &a) != 0 && a.map_state == IsViewable;
 }
 
-// A hash of the window's pixels, or nothing while it cannot be read.
-std::optional<uint64_t> picture(const X& x, Window w) {
+// A hash of the window's pixels, or nothing while it cannot be read. With
+// `keep`, the colour bytes are kept there too.
+std::optional<uint64_t> picture(const X& x, Window w, std::vector<uint8_t>* keep = nullptr) {
   XWindowAttributes a{};
   if (XGetWindowAttributes(x.d, w, &a) == 0 || a.map_state != IsViewable) return std::nullopt;
   const int left = std::min(x.skip_left, a.width - 1);
@@ -144,9 +148,11 @@ std::optional<uint64_t> picture(const X& x, Window w) {
   const size_t len = static_cast<size_t>(img->bytes_per_line) * static_cast<size_t>(img->height);
   // Depth-24 windows leave the padding byte undefined: hash colour bytes only.
   const bool padded = img->bits_per_pixel == 32 && a.depth == 24;
+  if (keep != nullptr) keep->clear();
   for (size_t i = 0; i < len; ++i) {
     if (padded && i % 4 == 3) continue;
     h = (h ^ p[i]) * 1099511628211ULL;
+    if (keep != nullptr) keep->push_back(p[i]);
   }
   XDestroyImage(img);
   return h;
@@ -178,20 +184,48 @@ bool drain(const X& x) {
 struct Sample {
   double ms;
   uint64_t hash;
+  std::vector<uint8_t> pixels;
 };
 
+// Anti-aliased edges painted a second time may differ by a few levels in a
+// few hundred bytes; such a picture looks the same as the one before. A late
+// icon or text changes thousands of bytes by far more.
+constexpr int kUnseenLevels = 16;
+constexpr size_t kUnseenShare = 10000;  // at most one byte in ten thousand
+
+bool looks_alike(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return false;
+  size_t seen = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::abs(int{a[i]} - int{b[i]}) > kUnseenLevels) ++seen;
+  }
+  return seen * kUnseenShare <= a.size();
+}
+
+// When the pictures stopped changing visibly: the first one that looks like
+// the settled one.
+double visibly_settled(const std::vector<Sample>& samples) {
+  for (const auto& s : samples) {
+    if (looks_alike(s.pixels, samples.back().pixels)) return s.ms;
+  }
+  return samples.back().ms;
+}
+
 // Follows the window's pictures until none changes for `settle_ms`; returns
-// every picture seen, each with when it was first seen since `t0`.
+// every picture seen, each with when it was first seen since `t0` (and its
+// pixels when `keep_pixels`).
 std::vector<Sample> follow(const X& x, Window w, Clock::time_point t0, double settle_ms,
-                           double timeout_ms) {
+                           double timeout_ms, bool keep_pixels = false) {
   std::vector<Sample> samples;
   double last_change = ms_since(t0);
   auto take = [&] {
     // The picture read is at least as new as the request: time it by the
     // request, so that reading and hashing the pixels is not counted.
     const double asked = ms_since(t0);
-    if (auto h = picture(x, w); h && (samples.empty() || samples.back().hash != *h)) {
-      samples.push_back({asked, *h});
+    std::vector<uint8_t> pixels;
+    if (auto h = picture(x, w, keep_pixels ? &pixels : nullptr);
+        h && (samples.empty() || samples.back().hash != *h)) {
+      samples.push_back({asked, *h, std::move(pixels)});
       last_change = samples.back().ms;
     }
   };
@@ -312,7 +346,7 @@ int launch(const Opts& o) {
   watch(x, *w);
   while (!viewable(x, *w) && ms_since(t0) < o.timeout) usleep(500);
   const double mapped = ms_since(t0);
-  const auto samples = follow(x, *w, t0, o.settle, o.timeout);
+  const auto samples = follow(x, *w, t0, o.settle, o.timeout, true);
   if (samples.empty()) die("the window's pixels could not be read");
   // Consecutive equal pictures are one sample: the last is the settled one.
   const double painted = samples.back().ms;
@@ -320,9 +354,24 @@ int launch(const Opts& o) {
     std::fprintf(stderr, "paint_probe: mapped %.2f, pictures at", mapped);
     for (const auto& s : samples) std::fprintf(stderr, " %.2f", s.ms);
     std::fprintf(stderr, "\n");
+    for (size_t i = 1; i < samples.size(); ++i) {
+      const auto& a = samples[i - 1].pixels;
+      const auto& b = samples[i].pixels;
+      size_t n = 0;
+      int most = 0;
+      for (size_t k = 0; k < std::min(a.size(), b.size()); ++k) {
+        const int d = std::abs(int{a[k]} - int{b[k]});
+        n += d != 0 ? 1 : 0;
+        most = std::max(most, d);
+      }
+      std::fprintf(stderr, "paint_probe: picture %zu: %zu bytes changed, by up to %d\n", i, n,
+                   most);
+    }
   }
-  std::printf("{\"pid\": %d, \"mapped_ms\": %.2f, \"painted_ms\": %.2f, \"pictures\": %zu}\n", pid,
-              mapped, painted, samples.size());
+  std::printf(
+      "{\"pid\": %d, \"mapped_ms\": %.2f, \"painted_ms\": %.2f, \"looks_painted_ms\": %.2f, "
+      "\"pictures\": %zu}\n",
+      pid, mapped, painted, visibly_settled(samples), samples.size());
   return 0;
 }
 
@@ -405,7 +454,7 @@ int keys(const Opts& o) {
                (samples.size() < 2 || ms_since(t0) - last_change < o.settle)) {
           const double asked = ms_since(t0);
           if (auto h = picture(x, *w); h && (samples.empty() || samples.back().hash != *h)) {
-            samples.push_back({asked, *h});
+            samples.push_back({asked, *h, {}});
             last_change = samples.back().ms;
           }
           if (wait_event(x, 5)) drain(x);

@@ -422,13 +422,23 @@ async function startup() {
   console.log("# cold start: exec to the window's settled picture (board painted), 200 widgets");
   const floorMs = [];
   const programMs = [];
+  const floorLooks = [];
+  const programLooks = [];
   for (let run = 0; run < opts.runs; run++) {
-    floorMs.push((await once(floor)).painted_ms);
-    programMs.push((await once(program, { prepare: (w) => w.writeStore(boardStore(200)), title: "Lumarix" })).painted_ms);
+    const f = await once(floor);
+    const p = await once(program, { prepare: (w) => w.writeStore(boardStore(200)), title: "Lumarix" });
+    floorMs.push(f.painted_ms);
+    programMs.push(p.painted_ms);
+    floorLooks.push(f.looks_painted_ms);
+    programLooks.push(p.looks_painted_ms);
   }
   console.log(`load average ${load()}`);
   report("floor", floorMs, "ms");
   report("program", programMs, "ms", floorMs);
+  // A later paint that only moves anti-aliased edges by a few levels is not
+  // seen: when the picture stopped changing visibly.
+  report("floor, looks painted", floorLooks, "ms");
+  report("program, looks painted", programLooks, "ms", floorLooks);
 }
 
 // Each show's steps, from the key press: mapped, first picture, settled
