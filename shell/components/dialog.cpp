@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include "shell/args.hpp"
 #include "shell/components/core_plugins.hpp"
 
@@ -23,6 +26,26 @@ Result<std::vector<FileFilter>> read_filters(const Invoke& call) {
   return out;
 }
 
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
+
+std::string_view purpose_of(const MessageDialogOptions& o) {
+  if (o.buttons != MessageDialogOptions::Buttons::Ok) return "Confirm";
+  switch (o.kind) {
+    case MessageDialogOptions::Kind::Warning:
+      return "Warning";
+    case MessageDialogOptions::Kind::Error:
+      return "Error";
+    default:
+      return "Message";
+  }
+}
+
+std::string_view purpose_of(const FileDialogOptions& o, bool save) {
+  if (save) return "Save File";
+  if (o.directory) return o.multiple ? "Open Folders" : "Open Folder";
+  return o.multiple ? "Open Files" : "Open File";
+}
+
 MessageDialogOptions::Kind read_kind(const Invoke& call) {
   const Json kind = call.args.value("kind", Json());
   if (kind == "warning") return MessageDialogOptions::Kind::Warning;
@@ -31,6 +54,38 @@ MessageDialogOptions::Kind read_kind(const Invoke& call) {
 }
 
 }  // namespace
+
+std::string DialogComponent::window_title(std::string_view product, std::string_view given,
+                                          std::string_view purpose) {
+  // A title that is only the program's name says nothing of the dialog.
+  const std::string_view what = given.empty() || given == product ? purpose : given;
+  if (product.empty() || what.find(product) != std::string_view::npos) return std::string(what);
+  std::string title(product);
+  title += " - ";
+  title += what;
+  return title;
+}
+
+std::string DialogComponent::shown_message(std::string_view text) {
+  std::size_t end = std::min(text.size(), kShownBytes);
+  while (end < text.size() && end > 0 && continues_character(text[end])) --end;
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n' && ++lines >= kShownLines && i + 1 < text.size()) {
+      end = i;
+      break;
+    }
+  }
+  if (end == text.size()) return std::string(text);
+  const auto rest = static_cast<std::size_t>(
+      std::count_if(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(),
+                    [](char c) { return !continues_character(c); }));
+  std::string shown(text.substr(0, end));
+  shown += "\n\u2026\n(";
+  shown += std::to_string(rest);
+  shown += rest == 1 ? " more character not shown)" : " more characters not shown)";
+  return shown;
+}
 
 std::vector<std::string> DialogComponent::init_scripts() const {
   // alert() returns at once; confirm() returns a promise of the answer.
@@ -52,16 +107,16 @@ bool DialogComponent::handle(std::string_view op, Invoke& call) {
   if (op == "message" || op == "confirm") {
     auto text = arg_text(call, "message");
     if (!text) return reply.reject(text.error()), true;
-    auto title = opt_text(call, "title", call.app->config().product_name);
+    auto title = opt_text(call, "title", "");
     if (!title) return reply.reject(title.error()), true;
     auto buttons = opt_text(call, "buttons", op == "confirm" ? "OkCancel" : "Ok");
     if (!buttons) return reply.reject(buttons.error()), true;
     MessageDialogOptions o;
-    o.title = *title;
-    o.message = *text;
+    o.message = shown_message(*text);
     o.kind = read_kind(call);
     o.buttons = *buttons == "OkCancel" ? MessageDialogOptions::Buttons::OkCancel
                                        : MessageDialogOptions::Buttons::Ok;
+    o.title = window_title(call.app->config().product_name, *title, purpose_of(o));
     const bool answer_bool =
         op == "confirm" || o.buttons == MessageDialogOptions::Buttons::OkCancel;
     dialogs.message(call.window, o, [reply, answer_bool](bool ok) {
@@ -85,11 +140,11 @@ bool DialogComponent::handle(std::string_view op, Invoke& call) {
     if (!directory) return reply.reject(directory.error()), true;
     auto filters = read_filters(call);
     if (!filters) return reply.reject(filters.error()), true;
-    o.title = *title;
     o.default_path = *path;
     o.multiple = *multiple;
     o.directory = *directory;
     o.filters = std::move(*filters);
+    o.title = window_title(call.app->config().product_name, *title, purpose_of(o, op == "save"));
     if (op == "open") {
       const bool multiple_answer = o.multiple;
       dialogs.open(call.window, o,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 
 #include "internal.hpp"
@@ -27,10 +28,35 @@ std::string any_case_pattern(const std::string& ext) {
   return p;
 }
 
-GtkFileChooserNative* make_chooser(NativeWindow* parent, const FileDialogOptions& o,
-                                   GtkFileChooserAction action) {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      o.title.empty() ? nullptr : o.title.c_str(), parent_of(parent), action, nullptr, nullptr);
+// Ctrl+L, or a typed "/", gives the chooser's location field the focus
+// before the field is realized at the next frame; keys that came in between
+// went to an unrealized widget and were lost, with a GTK critical each.
+// Realizing the focused field first lets them land in it.
+gboolean realize_focus_first(GtkWidget* window, GdkEventKey* /*event*/, gpointer /*data*/) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  if (focus != nullptr && gtk_widget_get_visible(focus) && !gtk_widget_get_realized(focus)) {
+    gtk_widget_realize(focus);
+  }
+  return FALSE;
+}
+
+const char* accept_label(GtkFileChooserAction action) {
+  if (action == GTK_FILE_CHOOSER_ACTION_SAVE) return "_Save";
+  if (action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) return "_Select";
+  return "_Open";
+}
+
+// GTK's own file chooser dialog rather than GtkFileChooserNative, whose
+// fallback dialog hides itself in the middle of the key press that answers
+// it (Return in the location field), which then reaches unrealized widgets.
+GtkWidget* make_chooser(NativeWindow* parent, const FileDialogOptions& o,
+                        GtkFileChooserAction action) {
+  GtkWidget* chooser = gtk_file_chooser_dialog_new(
+      o.title.empty() ? nullptr : o.title.c_str(), parent_of(parent), action, "_Cancel",
+      GTK_RESPONSE_CANCEL, accept_label(action), GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  g_signal_connect(chooser, "key-press-event", G_CALLBACK(realize_focus_first), nullptr);
+  g_signal_connect(chooser, "key-release-event", G_CALLBACK(realize_focus_first), nullptr);
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_select_multiple(fc, o.multiple ? TRUE : FALSE);
   if (action == GTK_FILE_CHOOSER_ACTION_SAVE)
@@ -67,6 +93,56 @@ struct Pending {
   Fn done;
 };
 
+// GTK is still delivering the event that answered a dialog (a Return key
+// press, a click) when the response signal runs: hiding or destroying the
+// dialog there makes GTK hand the rest of that event to unrealized widgets.
+// The dialog goes once the main loop is idle again. (Its own reference keeps
+// it valid should its parent destroy it first.)
+void destroy_later(GtkWidget* dialog) {
+  g_idle_add(
+      +[](gpointer d) {
+        gtk_widget_destroy(GTK_WIDGET(d));
+        g_object_unref(d);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(dialog));
+}
+
+// Texts longer than this, or of more lines, are shown in a scrolled area of
+// bounded size instead of the box's own label, which lays the whole text out
+// at once and grows with it.
+constexpr std::size_t kLabelBytes = 600;
+constexpr long kLabelLines = 12;
+
+bool needs_scrolling(const std::string& text) {
+  return text.size() > kLabelBytes || std::count(text.begin(), text.end(), '\n') >= kLabelLines;
+}
+
+void add_scrolled_text(GtkMessageDialog* dialog, const std::string& text) {
+  GtkWidget* view = gtk_text_view_new();
+  GtkTextView* tv = GTK_TEXT_VIEW(view);
+  gtk_text_view_set_editable(tv, FALSE);
+  gtk_text_view_set_cursor_visible(tv, FALSE);
+  gtk_text_view_set_wrap_mode(tv, GTK_WRAP_WORD_CHAR);
+
+  gtk_text_buffer_set_text(gtk_text_view_get_buffer(tv), text.c_str(),
+                           static_cast<gint>(text.size()));
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
+  gtk_widget_set_size_request(scroller, 440, 280);
+  // The keys go to the buttons, as in a box with a short text (Return
+  // answers, Escape cancels); the text scrolls and is selected with the
+  // mouse.
+  gtk_widget_set_can_focus(view, FALSE);
+  gtk_widget_set_can_focus(scroller, FALSE);
+  gtk_container_add(GTK_CONTAINER(scroller), view);
+  GtkWidget* area = gtk_message_dialog_get_message_area(dialog);
+  gtk_box_pack_start(GTK_BOX(area), scroller, TRUE, TRUE, 0);
+  gtk_widget_show_all(scroller);
+}
+
 }  // namespace
 
 void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
@@ -79,17 +155,23 @@ void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
   if (o.buttons == MessageDialogOptions::Buttons::OkCancel) buttons = GTK_BUTTONS_OK_CANCEL;
   if (o.buttons == MessageDialogOptions::Buttons::YesNo) buttons = GTK_BUTTONS_YES_NO;
   GtkWindow* p = parent_of(parent);
-  // The text is given as a format argument, never as markup.
+  const GtkDialogFlags flags = p != nullptr ? GTK_DIALOG_DESTROY_WITH_PARENT : GtkDialogFlags{};
+  const bool scrolled = needs_scrolling(o.message);
+  // The text is given as a format argument or as the text view's text,
+  // never as markup.
   GtkWidget* dialog =
-      gtk_message_dialog_new(p, p != nullptr ? GTK_DIALOG_DESTROY_WITH_PARENT : GtkDialogFlags{},
-                             type, buttons, "%s", o.message.c_str());
+      scrolled ? gtk_message_dialog_new(p, flags, type, buttons, nullptr)
+               : gtk_message_dialog_new(p, flags, type, buttons, "%s", o.message.c_str());
+  if (scrolled) add_scrolled_text(GTK_MESSAGE_DIALOG(dialog), o.message);
   gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   auto* pending = new Pending<std::function<void(bool)>>{std::move(done)};
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+                     // Answered once: the dialog stays until idle.
+                     g_signal_handlers_disconnect_by_data(d, data);
                      std::unique_ptr<Pending<std::function<void(bool)>>> pd(
                          static_cast<Pending<std::function<void(bool)>>*>(data));
-                     gtk_widget_destroy(GTK_WIDGET(d));
+                     destroy_later(GTK_WIDGET(d));
                      pd->done(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
                    }),
                    pending);
@@ -99,13 +181,14 @@ void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
 
 void GtkDialogs::open(NativeWindow* parent, const FileDialogOptions& o,
                       std::function<void(std::optional<std::vector<std::string>>)> done) {
-  GtkFileChooserNative* chooser = make_chooser(
+  GtkWidget* chooser = make_chooser(
       parent, o,
       o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN);
   using Fn = std::function<void(std::optional<std::vector<std::string>>)>;
   auto* pending = new Pending<Fn>{std::move(done)};
-  g_signal_connect(chooser, "response",
-                   G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
+  g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+                     // Answered once: the dialog stays until idle.
+                     g_signal_handlers_disconnect_by_data(d, data);
                      std::unique_ptr<Pending<Fn>> pd(static_cast<Pending<Fn>*>(data));
                      std::optional<std::vector<std::string>> out;
                      if (response == GTK_RESPONSE_ACCEPT) {
@@ -116,20 +199,22 @@ void GtkDialogs::open(NativeWindow* parent, const FileDialogOptions& o,
                        }
                        g_slist_free_full(files, g_free);
                      }
-                     g_object_unref(d);
+                     destroy_later(GTK_WIDGET(d));
                      pd->done(std::move(out));
                    }),
                    pending);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  gtk_widget_show(chooser);
+  gtk_window_present(GTK_WINDOW(chooser));
 }
 
 void GtkDialogs::save(NativeWindow* parent, const FileDialogOptions& o,
                       std::function<void(std::optional<std::string>)> done) {
-  GtkFileChooserNative* chooser = make_chooser(parent, o, GTK_FILE_CHOOSER_ACTION_SAVE);
+  GtkWidget* chooser = make_chooser(parent, o, GTK_FILE_CHOOSER_ACTION_SAVE);
   using Fn = std::function<void(std::optional<std::string>)>;
   auto* pending = new Pending<Fn>{std::move(done)};
-  g_signal_connect(chooser, "response",
-                   G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
+  g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+                     // Answered once: the dialog stays until idle.
+                     g_signal_handlers_disconnect_by_data(d, data);
                      std::unique_ptr<Pending<Fn>> pd(static_cast<Pending<Fn>*>(data));
                      std::optional<std::string> out;
                      if (response == GTK_RESPONSE_ACCEPT) {
@@ -138,11 +223,12 @@ void GtkDialogs::save(NativeWindow* parent, const FileDialogOptions& o,
                          g_free(f);
                        }
                      }
-                     g_object_unref(d);
+                     destroy_later(GTK_WIDGET(d));
                      pd->done(std::move(out));
                    }),
                    pending);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  gtk_widget_show(chooser);
+  gtk_window_present(GTK_WINDOW(chooser));
 }
 
 }  // namespace shell::gtk

@@ -101,10 +101,7 @@ test("deleting a profile asks first, and a declined confirmation keeps it", asyn
   await (await el(d, "profile-selector")).click();
   const del = await el(d, "profile-delete", "");
   await d.executeScript("arguments[0].click()", del);
-  const box = await waitFor(() => w.visibleWindowsNamed("Lumarix").find((id) => {
-    const g = w.x("xdotool", ["getwindowgeometry", id]).out;
-    return !g.includes("540x960");
-  }), { what: "the confirmation box" });
+  const box = await waitFor(() => w.visibleWindowsNamed("Lumarix - Confirm")[0], { what: "the confirmation box" });
   w.x("xdotool", ["windowactivate", "--sync", box]);
   w.x("xdotool", ["key", "Escape"]);
   await sleep(800);

@@ -85,7 +85,7 @@ test("hostile files at start: the board and the settings page come up, unreadabl
   const keptSettings = Object.keys(stored()).find((k) => k.startsWith("settings.unreadable-"));
   assert.equal(stored()[keptSettings].globalShortcut, 5);
   assert.equal(stored().settings.globalShortcut, "Control+Shift+Space");
-  await waitFor(() => w.visibleWindowsNamed("Lumarix").length === 3, { what: "the notices" });
+  await waitFor(() => w.visibleWindowsNamed("Lumarix - Warning").length === 2, { what: "the notices" });
 
   // The settings page opens and offers what it can.
   await (await card("item_settings")).click();

@@ -39,12 +39,11 @@ test("the bridge answers program commands and checks plugin grants", async (t) =
 test("a declined confirmation resolves false", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
-  // Hidden, so the only visible window titled "Lumarix" is the box.
   const d = await w.launch(["--hidden"]);
   await d.executeScript(
     "window.__answered = 'pending'; window.confirm('Delete this profile?').then((v) => (window.__answered = v));",
   );
-  const dialog = await waitFor(() => w.visibleWindowsNamed("Lumarix")[0], { what: "the confirmation box" });
+  const dialog = await waitFor(() => w.visibleWindowsNamed("Lumarix - Confirm")[0], { what: "the confirmation box" });
   w.x("xdotool", ["windowactivate", "--sync", dialog]);
   w.x("xdotool", ["key", "Escape"]);
   const answer = await waitFor(async () => {

@@ -34,6 +34,18 @@ class DialogComponent final : public Component {
   [[nodiscard]] std::string_view name() const override { return "dialog"; }
   bool handle(std::string_view op, Invoke& call) override;
   [[nodiscard]] std::vector<std::string> init_scripts() const override;
+
+  // A dialog window's title: the program's name and what the dialog does
+  // (the caller's title, else `purpose`), e.g. "Lumarix - Open File", as
+  // the program's other questions are titled.
+  static std::string window_title(std::string_view product, std::string_view given,
+                                  std::string_view purpose);
+  // The part of a message that a box shows: at most kShownBytes bytes and
+  // kShownLines lines, cut at a character's start, and then a note of how
+  // many characters were left out.
+  static constexpr std::size_t kShownBytes = 8192;
+  static constexpr std::size_t kShownLines = 120;
+  static std::string shown_message(std::string_view text);
 };
 
 // The remembered geometry of each window label in the window-state file's
