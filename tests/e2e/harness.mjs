@@ -5,13 +5,17 @@ import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, writeFileSync,
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import net from "node:net";
+import { after } from "node:test";
 import { WebDriver, Capabilities } from "selenium-webdriver";
 import { HttpClient, Executor } from "selenium-webdriver/http/index.js";
 
 export const BIN = process.env.LMX_BIN ?? new URL("../../build/lmx", import.meta.url).pathname;
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function waitFor(fn, { timeout = 15000, interval = 100, what = "condition" } = {}) {
+// Polls `fn` until it gives a true value. `stopIf`, given the last value or
+// error, names a reason to give up at once (what was waited for can no
+// longer come).
+export async function waitFor(fn, { timeout = 15000, interval = 100, what = "condition", stopIf } = {}) {
   const end = Date.now() + timeout;
   let last;
   while (Date.now() < end) {
@@ -21,9 +25,69 @@ export async function waitFor(fn, { timeout = 15000, interval = 100, what = "con
     } catch (e) {
       last = e;
     }
+    const reason = stopIf?.(last);
+    if (reason) throw new Error(`gave up waiting for ${what}: ${reason}`);
     await sleep(interval);
   }
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+// The bound of the waits for things to start (display, window manager,
+// WebDriver, the program's page). Each wait ends as soon as what it waits
+// for is ready, or at once when that can no longer come, so a slow start
+// on a loaded machine costs only its own time; the bound only ends a start
+// that hangs.
+const START_BOUND = 180000;
+
+function exitWatch(child) {
+  const watch = { exited: null };
+  child.on("exit", (code, signal) => (watch.exited = signal ?? code));
+  return watch;
+}
+
+// Starts openbox and waits until it manages the display: it names its
+// check window on the root window once it has taken over.
+async function startWindowManager(env) {
+  const wm = spawn("openbox", [], { env, stdio: "ignore" });
+  const watch = exitWatch(wm);
+  await waitFor(
+    () => /window id # 0x/.test(spawnSync("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env, encoding: "utf8" }).stdout ?? ""),
+    {
+      timeout: START_BOUND,
+      what: "the window manager",
+      stopIf: () => watch.exited !== null && `openbox exited (${watch.exited})`,
+    },
+  );
+  return wm;
+}
+
+// GLib's log lines of level CRITICAL or WARNING, whatever the domain (Gtk,
+// Gdk, GLib, GLib-GObject, WebKit...) and whichever of the program's
+// processes wrote them: "(lmx:123): Gtk-CRITICAL **: ..." or, without a
+// domain, "** (lmx:123): WARNING **: ...". WebKitWebDriver's own lines are
+// the test tool's, not the program's.
+const GLIB_PROBLEM = /\((?!WebKitWebDriver:)[^():\s]+:\d+\): (?:[A-Za-z][\w-]*-)?(?:CRITICAL|WARNING) \*\*[^\n]*/g;
+
+export function glibProblems(log) {
+  return log.match(GLIB_PROBLEM) ?? [];
+}
+
+// Such lines found when a test's world closed. They fail the test file once
+// all its tests and their clean-ups have run (a test's failing clean-up
+// would skip the clean-ups registered after it).
+const logProblems = [];
+after(() => {
+  if (logProblems.length > 0) {
+    throw new Error(
+      logProblems.map(({ origin, lines }) => `the program of the test at ${origin} logged:\n${lines.join("\n")}`).join("\n"),
+    );
+  }
+});
+
+// Where in a test file the caller stands ("board.test.mjs:12").
+function testLocation() {
+  const line = new Error().stack.split("\n").find((l) => l.includes(".test.mjs"));
+  return /([^/]+\.test\.mjs:\d+)/.exec(line ?? "")?.[1] ?? "an unknown test";
 }
 
 function freePort() {
@@ -91,8 +155,7 @@ async function startTwoMonitorDisplay(root) {
   // reports the second output with its old state to clients that read the
   // current configuration only (GTK does), and they see a single monitor.
   spawnSync("xrandr", ["--query"], { env, encoding: "utf8" });
-  const wm = spawn("openbox", [], { env, stdio: "ignore" });
-  await sleep(300);
+  const wm = await startWindowManager(env);
   return { display, procs: [wm, xorg] };
 }
 
@@ -122,8 +185,7 @@ async function startDisplay() {
     xvfb.on("exit", (c) => reject(new Error(`Xvfb exited with ${c}`)));
   });
   const display = `:${num}`;
-  const wm = spawn("openbox", [], { env: { ...process.env, DISPLAY: display }, stdio: "ignore" });
-  await sleep(300);
+  const wm = await startWindowManager({ ...process.env, DISPLAY: display });
   return { display, procs: [wm, xvfb] };
 }
 
@@ -146,6 +208,10 @@ export class World {
     }
     w.dataDir = join(w.env.XDG_CONFIG_HOME, "app.lumarix.lmx");
     w.sessions = [];
+    w.origin = testLocation();
+    w.programs = [];
+    w.driverLog = "";
+    w.earlierDriverLogs = [];
     return w;
   }
 
@@ -236,28 +302,46 @@ export class World {
     return join(this.dataDir, "store.json");
   }
 
+  // Starts WebKitWebDriver on a free port. Another test may take the port
+  // between the choice and the driver's own bind: a driver that cannot
+  // listen exits, and another port is tried.
   async startDriver() {
-    const port = await freePort();
-    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, stdio: ["ignore", "pipe", "pipe"] });
-    this.procs.unshift(driver);
+    this.earlierDriverLogs.push(this.driverLog);
     this.driverLog = "";
-    driver.stdout.on("data", (d) => (this.driverLog += d));
-    driver.stderr.on("data", (d) => (this.driverLog += d));
-    await waitFor(
-      () =>
-        new Promise((resolve) => {
-          const s = net.connect(port, "127.0.0.1", () => {
-            s.end();
-            resolve(true);
-          });
-          s.on("error", () => resolve(false));
-        }),
-      { what: "WebKitWebDriver" },
-    );
-    return port;
+    for (let attempt = 1; ; attempt++) {
+      const port = await freePort();
+      const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, stdio: ["ignore", "pipe", "pipe"] });
+      this.procs.unshift(driver);
+      const watch = exitWatch(driver);
+      driver.stdout.on("data", (d) => (this.driverLog += d));
+      driver.stderr.on("data", (d) => (this.driverLog += d));
+      try {
+        await waitFor(
+          () =>
+            new Promise((resolve) => {
+              const s = net.connect(port, "127.0.0.1", () => {
+                s.end();
+                resolve(true);
+              });
+              s.on("error", () => resolve(false));
+            }),
+          {
+            timeout: START_BOUND,
+            what: "WebKitWebDriver",
+            stopIf: () => watch.exited !== null && `WebKitWebDriver exited (${watch.exited}): ${this.driverLog}`,
+          },
+        );
+        return port;
+      } catch (e) {
+        if (watch.exited === null || attempt === 5) throw e;
+      }
+    }
   }
 
   // Starts the program under WebDriver; resolves once the page is loaded.
+  // WebKitWebDriver answers the new session once the program's web view is
+  // under its control; the page's load is then awaited for as long as the
+  // program keeps its session.
   async launch(args = []) {
     const port = await this.startDriver();
     const caps = new Capabilities({
@@ -268,7 +352,11 @@ export class World {
     this.sessions.push(session);
     this.driver = session;
     await waitFor(async () => (await session.executeScript("return document.readyState")) === "complete", {
+      timeout: START_BOUND,
       what: "page load",
+      stopIf: (last) =>
+        last?.name === "NoSuchSessionError" &&
+        `the program's session ended (${last.message}); the program's log:\n${this.driverLog.slice(-4000)}`,
     });
     return session;
   }
@@ -292,6 +380,7 @@ export class World {
     child.stdout.on("data", (d) => (child.output += d));
     child.stderr.on("data", (d) => (child.output += d));
     child.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+    this.programs.push(child);
     return child;
   }
 
@@ -356,6 +445,14 @@ export class World {
     await waitFor(() => this.programPids().length === 0, { what: "the program to end" });
   }
 
+  // Everything the program's processes wrote: under WebDriver, and run
+  // directly.
+  programLog() {
+    return [...this.earlierDriverLogs, this.driverLog, ...this.programs.map((p) => p.output)].join("\n");
+  }
+
+  // Ends everything the test started and removes its folders, and notes a
+  // GLib or GTK critical or warning that the program logged.
   async close() {
     for (const s of this.sessions) {
       try {
@@ -378,5 +475,7 @@ export class World {
     if (existsSync(this.root)) {
       rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     }
+    const lines = glibProblems(this.programLog());
+    if (lines.length > 0) logProblems.push({ origin: this.origin, lines });
   }
 }
