@@ -12,11 +12,12 @@ LMX_BUILD_PACKAGES=(
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
   libbenchmark-dev
 )
-# fonts-noto-cjk: the program ships Japanese, Korean and Chinese texts.
+# fonts-noto-cjk: the program ships Japanese, Korean and Chinese texts;
+# fonts-noto-color-emoji: names and texts of tabs and widgets may hold emoji.
 # gstreamer1.0-libav: the web view's decoders for AAC (.m4a, .aac) and WMA.
 LMX_RUN_PACKAGES=(
   xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick
-  fonts-noto-cjk gstreamer1.0-libav
+  fonts-noto-cjk fonts-noto-color-emoji gstreamer1.0-libav
 )
 # procps: pgrep, for the end-to-end tests and test.sh; gstreamer1.0-tools:
 # gst-launch-1.0 makes the audio clips of the end-to-end tests.
@@ -61,12 +62,22 @@ lmx_npm_ci() {
   fi
 }
 
-# lmx_configure_build DIR [cmake args...]
-lmx_configure_build() {
+# lmx_configure DIR [cmake args...]
+lmx_configure() {
   local dir=$1
   shift
   cmake -S "$LMX_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+}
+
+# lmx_configure_build DIR [cmake args...]: every target (program, tests,
+# benchmarks).
+lmx_configure_build() {
+  lmx_configure "$@" && cmake --build "$1" -j"$(nproc)"
+}
+
+# lmx_build_program DIR [cmake args...]: the program alone.
+lmx_build_program() {
+  lmx_configure "$@" && cmake --build "$1" -j"$(nproc)" --target lmx
 }
 
 # The sanitized build: clang with AddressSanitizer and UBSan (errors fatal)
@@ -105,5 +116,20 @@ lmx_start_display() {
 lmx_stop_display() {
   [ -n "${LMX_WM_PID:-}" ] && kill "$LMX_WM_PID" 2>/dev/null
   [ -n "${LMX_XVFB_PID:-}" ] && kill "$LMX_XVFB_PID" 2>/dev/null
+  return 0
+}
+
+# Starts a private session bus. Sets DBUS_SESSION_BUS_ADDRESS and
+# LMX_BUS_PID.
+lmx_start_session_bus() {
+  local out
+  out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 1
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$out")
+  LMX_BUS_PID=$(sed -n 2p <<<"$out")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+lmx_stop_session_bus() {
+  [ -n "${LMX_BUS_PID:-}" ] && kill "$LMX_BUS_PID" 2>/dev/null
   return 0
 }
