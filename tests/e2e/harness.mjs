@@ -1,7 +1,17 @@
 // Runs the real program under a private Xvfb display with openbox, with
 // fresh HOME and XDG folders, driven through WebKitWebDriver.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, writeFileSync, existsSync } from "node:fs";
+import {
+  mkdtempSync,
+  mkdirSync,
+  chmodSync,
+  rmSync,
+  readFileSync,
+  writeFileSync,
+  existsSync,
+  cpSync,
+  lstatSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import net from "node:net";
@@ -312,6 +322,7 @@ export class World {
       const port = await freePort();
       const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, stdio: ["ignore", "pipe", "pipe"] });
       this.procs.unshift(driver);
+      this.driverProcess = driver;
       const watch = exitWatch(driver);
       driver.stdout.on("data", (d) => (this.driverLog += d));
       driver.stderr.on("data", (d) => (this.driverLog += d));
@@ -342,7 +353,27 @@ export class World {
   // WebKitWebDriver answers the new session once the program's web view is
   // under its control; the page's load is then awaited for as long as the
   // program keeps its session.
+  //
+  // On a loaded machine WebKit may give up on a page that is slow to start
+  // ("session deleted because of page crash or hang") while the program
+  // lives on. Such a start is made again from the same files: the program it
+  // left is ended and the home, configuration and data folders are put back
+  // as they were before it, so the test sees one start.
   async launch(args = []) {
+    const snapshot = this.snapshotFolders();
+    for (let attempt = 1; ; attempt++) {
+      try {
+        return await this.launchOnce(args);
+      } catch (e) {
+        if (!e.sessionLost || attempt === 3) throw e;
+        process.stderr.write(`# the program's page was given up on while starting (${e.message}); starting again\n`);
+        await this.endLostStart();
+        this.restoreFolders(snapshot);
+      }
+    }
+  }
+
+  async launchOnce(args) {
     const port = await this.startDriver();
     const caps = new Capabilities({
       "webkitgtk:browserOptions": { binary: BIN, args: ["--automation", ...args] },
@@ -351,14 +382,57 @@ export class World {
     const session = await WebDriver.createSession(executor, caps);
     this.sessions.push(session);
     this.driver = session;
-    await waitFor(async () => (await session.executeScript("return document.readyState")) === "complete", {
-      timeout: START_BOUND,
-      what: "page load",
-      stopIf: (last) =>
-        last?.name === "NoSuchSessionError" &&
-        `the program's session ended (${last.message}); the program's log:\n${this.driverLog.slice(-4000)}`,
-    });
+    let lost = false;
+    try {
+      await waitFor(async () => (await session.executeScript("return document.readyState")) === "complete", {
+        timeout: START_BOUND,
+        what: "page load",
+        stopIf: (last) => (lost = last?.name === "NoSuchSessionError") && last.message,
+      });
+    } catch (e) {
+      e.sessionLost = lost;
+      throw e;
+    }
     return session;
+  }
+
+  // Ends the program that the last WebDriver started, and that driver.
+  async endLostStart() {
+    const driver = this.driverProcess;
+    const r = spawnSync("pgrep", ["-P", String(driver.pid)], { encoding: "utf8" });
+    const pids = (r.stdout ?? "").split("\n").filter(Boolean).map(Number);
+    for (const pid of pids) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        /* gone */
+      }
+    }
+    driver.kill("SIGKILL");
+    this.sessions.pop();
+    await waitFor(
+      () => pids.every((pid) => !existsSync(`/proc/${pid}`)) && (driver.exitCode !== null || driver.signalCode !== null),
+      { what: "the program given up on to end" },
+    );
+  }
+
+  snapshotFolders() {
+    const copy = join(this.root, `snapshot-${Date.now()}`);
+    const regular = (src) => {
+      const st = lstatSync(src);
+      return st.isDirectory() || st.isFile() || st.isSymbolicLink();
+    };
+    const folders = ["HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"].map((k) => [this.env[k], join(copy, k)]);
+    for (const [from, to] of folders) cpSync(from, to, { recursive: true, filter: regular, verbatimSymlinks: true });
+    return folders;
+  }
+
+  restoreFolders(folders) {
+    for (const [from, to] of folders) {
+      rmSync(from, { recursive: true, force: true });
+      cpSync(to, from, { recursive: true, verbatimSymlinks: true });
+      chmodSync(from, 0o700);
+    }
   }
 
   // Calls a host command through the page's bridge; resolves with the
