@@ -34,21 +34,46 @@ uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MA
 
 }  // namespace
 
+namespace {
+
+// Whether a process's name marks it as one of the program's own: a web
+// engine helper, or a name holding the program's own (lower case, when
+// known).
+class TreeMarkers {
+ public:
+  explicit TreeMarkers(std::string own_name) : own_name_(lower(std::move(own_name))) {}
+
+  [[nodiscard]] bool marked(const std::string& name) const {
+    const std::string n = lower(name);
+    for (auto m : kHelperMarkers) {
+      if (n.find(m) != std::string::npos) return true;
+    }
+    return !own_name_.empty() && n.find(own_name_) != std::string::npos;
+  }
+
+ private:
+  std::string own_name_;
+};
+
+// Reads the program's own processes: the current one and the descendants
+// that the tree can hold (those reached through marked processes).
+void refresh_own_tree(ProcessSnapshot& snapshot) {
+  const auto self = snapshot.current_pid();
+  const TreeMarkers markers(self ? process_executable_name(snapshot.fs(), *self).value_or("")
+                                 : std::string());
+  snapshot.refresh_descendants(
+      [&markers](const ProcessEntry& p) { return markers.marked(p.name); });
+}
+
+}  // namespace
+
 std::vector<int32_t> app_process_ids(const ProcessSnapshot& snapshot) {
   const auto self = snapshot.current_pid();
   if (!self) return {};
   std::vector<int32_t> tree{*self};
   std::set<int32_t> members{*self};
   const ProcessEntry* own = snapshot.find(*self);
-  const std::string own_name = own != nullptr ? lower(own->name) : std::string();
-
-  auto marked = [&own_name](const std::string& name) {
-    const std::string n = lower(name);
-    for (auto m : kHelperMarkers) {
-      if (n.find(m) != std::string::npos) return true;
-    }
-    return !own_name.empty() && n.find(own_name) != std::string::npos;
-  };
+  const TreeMarkers markers(own != nullptr ? own->name : std::string());
 
   // Passes until nothing is added: a helper may be listed before the
   // process that started it.
@@ -57,7 +82,7 @@ std::vector<int32_t> app_process_ids(const ProcessSnapshot& snapshot) {
     added = false;
     for (const auto& p : snapshot.processes()) {
       if (members.contains(p.pid) || !p.parent || !members.contains(*p.parent)) continue;
-      if (!marked(p.name)) continue;
+      if (!markers.marked(p.name)) continue;
       members.insert(p.pid);
       tree.push_back(p.pid);
       added = true;
@@ -161,7 +186,7 @@ void empty_working_set(int32_t pid) {
 
 TrimDecision trim_working_set_with(const ProcFs& fs, const std::function<void(int32_t)>& empty) {
   ProcessSnapshot snapshot(fs);
-  snapshot.refresh();
+  refresh_own_tree(snapshot);
   const auto tree = app_process_ids(snapshot);
   uint64_t total = 0;
   for (const int32_t pid : tree) {
@@ -180,7 +205,7 @@ TrimDecision trim_working_set_with(const ProcFs& fs, const std::function<void(in
 }
 
 std::string memory_line_round(ProcessSnapshot& snapshot) {
-  snapshot.refresh();
+  refresh_own_tree(snapshot);
   return memory_line_text(measure_tree(snapshot, app_process_ids(snapshot)));
 }
 

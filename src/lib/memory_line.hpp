@@ -60,7 +60,8 @@ TrimDecision trim_working_set_with(const ProcFs& fs, const std::function<void(in
 // memory item of `tray`. Never returns.
 [[noreturn]] void run_memory_display(std::shared_ptr<TrayHandle> tray);
 
-// One round of the memory line: refreshes `snapshot` and returns the text.
+// One round of the memory line: reads the program's own processes into
+// `snapshot` and returns the text.
 std::string memory_line_round(ProcessSnapshot& snapshot);
 
 }  // namespace lmx

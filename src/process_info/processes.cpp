@@ -97,6 +97,31 @@ std::optional<std::string> ProcFs::link(int32_t pid, std::string_view file) cons
   return target.string();
 }
 
+std::optional<std::vector<int32_t>> ProcFs::children(int32_t pid) const {
+  std::error_code ec;
+  fs::directory_iterator it(root_ / std::to_string(pid) / "task", ec);
+  if (ec) return std::nullopt;
+  std::vector<int32_t> out;
+  bool listed = false;
+  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const auto tid = parse_pid(it->path().filename().string());
+    if (!tid) continue;
+    auto text = read(pid, "task/" + std::to_string(*tid) + "/children");
+    if (!text) continue;  // the thread ended meanwhile
+    listed = true;
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+      const auto sp = std::min(rest.find_first_of(" \n"), rest.size());
+      if (auto child = parse_pid(rest.substr(0, sp))) out.push_back(*child);
+      rest.remove_prefix(std::min(sp + 1, rest.size()));
+    }
+  }
+  if (!listed) return std::nullopt;
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 std::optional<int32_t> parse_stat_parent(std::string_view stat) {
   // The name may hold blanks and parentheses: the fields go on after the
   // last closing parenthesis.
@@ -156,22 +181,55 @@ std::optional<std::string> own_executable_name(const ProcFs& fs) {
   return process_executable_name(fs, *fs.self_pid());
 }
 
+void ProcessSnapshot::add(int32_t pid) {
+  auto stat = fs_.read(pid, "stat");
+  if (!stat) return;  // ended meanwhile
+  ProcessEntry e;
+  e.pid = pid;
+  if (auto parent = parse_stat_parent(*stat); parent && *parent > 0) e.parent = parent;
+  e.name = process_executable_name(fs_, pid).value_or("");
+  if (auto status = fs_.read(pid, "status")) {
+    e.working_set = kb_field(*status, "VmRSS").value_or(0);
+  }
+  index_[pid] = entries_.size();
+  entries_.push_back(std::move(e));
+}
+
 void ProcessSnapshot::refresh() {
   entries_.clear();
   index_.clear();
-  for (const int32_t pid : fs_.pids()) {
-    auto stat = fs_.read(pid, "stat");
-    if (!stat) continue;  // ended meanwhile
-    ProcessEntry e;
-    e.pid = pid;
-    if (auto parent = parse_stat_parent(*stat); parent && *parent > 0) e.parent = parent;
-    e.name = process_executable_name(fs_, pid).value_or("");
-    if (auto status = fs_.read(pid, "status")) {
-      e.working_set = kb_field(*status, "VmRSS").value_or(0);
-    }
-    index_[pid] = entries_.size();
-    entries_.push_back(std::move(e));
+  for (const int32_t pid : fs_.pids()) add(pid);
+}
+
+void ProcessSnapshot::refresh_descendants(const std::function<bool(const ProcessEntry&)>& descend) {
+  entries_.clear();
+  index_.clear();
+  const auto self = fs_.self_pid();
+  if (!self) return;
+  auto level = fs_.children(*self);
+  if (!level) {
+    refresh();
+    return;
   }
+  add(*self);
+  while (!level->empty()) {
+    std::vector<int32_t> next;
+    for (const int32_t pid : *level) {
+      // A process that started again under a reused identifier could list
+      // one already read: read each once.
+      if (index_.contains(pid)) continue;
+      add(pid);
+      const ProcessEntry* e = find(pid);
+      if (e == nullptr || !descend(*e)) continue;
+      if (auto more = fs_.children(pid)) next.insert(next.end(), more->begin(), more->end());
+    }
+    *level = std::move(next);
+  }
+  // In ascending order of identifier, as a full refresh gives them.
+  std::sort(entries_.begin(), entries_.end(),
+            [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+  index_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].pid] = i;
 }
 
 const ProcessEntry* ProcessSnapshot::find(int32_t pid) const {

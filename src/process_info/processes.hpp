@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ class ProcFs {
   [[nodiscard]] std::optional<std::string> read(int32_t pid, std::string_view file) const;
   // The target of the link `<root>/<pid>/<file>`; none when unreadable.
   [[nodiscard]] std::optional<std::string> link(int32_t pid, std::string_view file) const;
+  // The children of a process, from the lists the kernel keeps for each of
+  // its threads (`<root>/<pid>/task/*/children`); none when the process has
+  // no such list (a kernel built without it, a process that ended).
+  [[nodiscard]] std::optional<std::vector<int32_t>> children(int32_t pid) const;
 
  private:
   std::filesystem::path root_;
@@ -60,6 +65,12 @@ class ProcessSnapshot {
 
   // Reads every process again; processes that ended are dropped.
   void refresh();
+  // Reads the current process and its descendants only: the children of
+  // the current process, and the children of every process read that
+  // `descend` accepts, level by level. Costs what the program's own
+  // processes cost, not what the system's do. Falls back to reading every
+  // process when the kernel keeps no lists of children.
+  void refresh_descendants(const std::function<bool(const ProcessEntry&)>& descend);
   [[nodiscard]] std::optional<int32_t> current_pid() const { return fs_.self_pid(); }
   [[nodiscard]] const ProcessEntry* find(int32_t pid) const;
   // In ascending order of identifier.
@@ -67,6 +78,7 @@ class ProcessSnapshot {
   [[nodiscard]] const ProcFs& fs() const { return fs_; }
 
  private:
+  void add(int32_t pid);
   ProcFs fs_;
   std::vector<ProcessEntry> entries_;
   std::map<int32_t, size_t> index_;

@@ -1,7 +1,10 @@
 #include "lib/memory_line.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -13,9 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder laid out like /proc.
+// A folder laid out like /proc; with `children_lists` each process lists
+// its children in the file of its first thread, as the kernel does.
 struct ProcFixture {
   fake::TempDir dir;
+  bool children_lists = true;
 
   struct Proc {
     int32_t pid;
@@ -39,12 +44,25 @@ struct ProcFixture {
                           " 1 1 0 -1 4194560");
     write(d / "status", "Name:\t" + comm + "\nVmRSS:\t" + std::to_string(p.vm_rss_kb) + " kB\n");
     if (!p.exe.empty()) fs::create_symlink("/usr/lib/x/" + p.exe, d / "exe");
+    if (children_lists) {
+      list_child(p.pid, std::nullopt);
+      if (p.parent > 0) list_child(p.parent, p.pid);
+    }
     if (p.rss_kb) {
       write(d / "smaps_rollup",
             "00400000-7ffc0000 ---p 00000000 00:00 0 [rollup]\nRss: " + std::to_string(*p.rss_kb) +
                 " kB\nPss: 1 kB\nPrivate_Clean: 100 kB\nPrivate_Dirty: " +
                 std::to_string(p.private_kb - 100) + " kB\nSwap: 0 kB\n");
     }
+  }
+
+  // Creates the list of `parent`'s children, adding `child` to it.
+  void list_child(int32_t parent, std::optional<int32_t> child) const {
+    const fs::path list =
+        dir.path() / std::to_string(parent) / "task" / std::to_string(parent) / "children";
+    fs::create_directories(list.parent_path());
+    std::ofstream out(list, std::ios::app);
+    if (child) out << *child << ' ';
   }
 
   [[nodiscard]] lmx::ProcFs fs(std::optional<int32_t> self = 10) const {
@@ -65,6 +83,7 @@ void add_tree(const ProcFixture& p, uint64_t lmx_rss_kb = 40000) {
   p.add({30, "WebKitWebProcess", 1, 70000, 70000, 70000});
   p.add({31, "lmx-helper", 10, 0, 0, 100});
   fs::create_directories(p.dir.path() / "40");  // ended while listed
+  if (p.children_lists) p.list_child(10, 40);
   fs::create_directories(p.dir.path() / "self");
 }
 
@@ -83,6 +102,26 @@ TEST(ProcessTree, HoldsTheProgramAndItsMarkedDescendantsOnly) {
   unknown.refresh();
   EXPECT_TRUE(lmx::app_process_ids(unknown).empty());
   EXPECT_EQ(lmx::memory_line_round(unknown), "RAM: ~0 MB / Commit: ~0 MB");
+}
+
+TEST(ProcessTree, ReadingOnlyTheOwnDescendantsFindsTheSameTree) {
+  for (const bool lists : {true, false}) {
+    SCOPED_TRACE(lists ? "lists of children" : "no lists: every process");
+    ProcFixture p;
+    p.children_lists = lists;
+    add_tree(p);
+    lmx::ProcessSnapshot snap(p.fs());
+    snap.refresh_descendants([](const lmx::ProcessEntry& e) { return e.name != "gedit"; });
+    EXPECT_EQ(lmx::app_process_ids(snap), (std::vector<int32_t>{10, 12, 31, 5}));
+    // Another program's helper, and the helper of a program it launched
+    // when that program is not descended into, are not even read.
+    EXPECT_EQ(snap.find(30) == nullptr, lists);
+    EXPECT_EQ(snap.find(21) == nullptr, lists);
+    ASSERT_NE(snap.find(20), nullptr);
+    EXPECT_EQ(snap.find(5)->parent, 12);
+    EXPECT_EQ(snap.find(40), nullptr);
+    EXPECT_EQ(lmx::memory_line_round(snap), "RAM: ~80 MB / Commit: ~41 MB");
+  }
 }
 
 TEST(ProcessTree, AnUnreadableOwnNameMatchesNothing) {
@@ -161,6 +200,21 @@ TEST(ProcessNames, TheLiveSystemKnowsThisProcess) {
   auto m = lmx::process_memory_info(live, *live.self_pid());
   ASSERT_TRUE(m.has_value());
   EXPECT_GT(m->working_set, 0u);
+
+  // The kernel's lists of children name a child of this process.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  lmx::ProcessSnapshot snap{live};
+  snap.refresh_descendants([](const lmx::ProcessEntry&) { return false; });
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_NE(snap.find(child), nullptr);
+  EXPECT_EQ(snap.find(child)->parent, *live.self_pid());
+  EXPECT_NE(snap.find(*live.self_pid()), nullptr);
 }
 
 }  // namespace
