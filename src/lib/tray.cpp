@@ -17,6 +17,9 @@ namespace lmx {
 
 void TrayHandle::set_memory_text(std::string text) {
   const std::lock_guard lock(mutex_);
+  // The icon shows the latest text already: an unchanged figure wakes
+  // nothing (the menu is updated on the main thread).
+  if (text == memory_text_) return;
   memory_text_ = std::move(text);
   if (icon_) icon_->set_item_text(kMemoryItem, memory_text_);
 }

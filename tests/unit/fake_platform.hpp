@@ -186,9 +186,13 @@ class Hotkeys final : public shell::HotkeyBackend {
 
 class Tray final : public shell::TrayIcon {
  public:
-  void set_item_text(const std::string& id, const std::string& text) override { texts[id] = text; }
+  void set_item_text(const std::string& id, const std::string& text) override {
+    texts[id] = text;
+    ++text_sets;
+  }
   void set_tooltip(const std::string& text) override { tooltip = text; }
   std::map<std::string, std::string> texts;
+  int text_sets = 0;
   std::string tooltip;
 };
 

@@ -190,6 +190,12 @@ TEST(Tray, IsBuiltWithItsMenuIconAndTooltip) {
   ASSERT_TRUE(p.memory_line);
   p.memory_line->set_memory_text("RAM: ~80 MB / Commit: ~41 MB");
   EXPECT_EQ(p.f->platform->tray->texts["memory_info"], "RAM: ~80 MB / Commit: ~41 MB");
+  // A round that measures the same figures leaves the menu alone.
+  const int sets = p.f->platform->tray->text_sets;
+  p.memory_line->set_memory_text("RAM: ~80 MB / Commit: ~41 MB");
+  EXPECT_EQ(p.f->platform->tray->text_sets, sets);
+  p.memory_line->set_memory_text("RAM: ~81 MB / Commit: ~41 MB");
+  EXPECT_EQ(p.f->platform->tray->texts["memory_info"], "RAM: ~81 MB / Commit: ~41 MB");
 }
 
 TEST(Tray, AnIconThatCannotBeCreatedIsLoggedAndTriedAgain) {
