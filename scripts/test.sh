@@ -3,8 +3,8 @@
 # the host tests (CTest), the host tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets over their seed corpus,
 # the page's checks and tests (ESLint, Prettier, TypeScript, Vitest) and the
-# end-to-end tests of the real program under Xvfb, and one brief run of each
-# benchmark. Exits non-zero on any failure.
+# end-to-end tests of the real program under Xvfb, one brief run of each
+# benchmark, and a Release build of the program. Exits non-zero on any failure.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 set -e
@@ -65,6 +65,29 @@ tidy_wait() {
   lmx_log "   clang-tidy ran for $((SECONDS - tidy_started)) s beside the other suites"
   return $status
 }
+# A packager's build: the program alone as Release, whose optimiser brings
+# warnings of its own (warnings are errors). Like clang-tidy it runs beside
+# the other suites at the lowest priority, on the page of the host build.
+release_build_dir=$LMX_BUILD-release
+release_start() {
+  (lmx_configure "$release_build_dir" -DCMAKE_BUILD_TYPE=Release -DLMX_PAGE_DIST="$LMX_BUILD/page-dist" &&
+    nice -n 19 cmake --build "$release_build_dir" -j"$(nproc)" --target lmx) >"$LMX_BUILD/release-build.log" 2>&1 &
+  release_pid=$!
+  release_started=$SECONDS
+}
+renice_tree() {
+  local p
+  for p in $(pgrep -P "$1"); do renice_tree "$p"; done
+  renice -n 0 -p "$1" >/dev/null 2>&1 || true
+}
+release_wait() {
+  local status=0
+  renice_tree "$release_pid"
+  wait "$release_pid" || status=1
+  [ $status -ne 0 ] && tail -n 60 "$LMX_BUILD/release-build.log"
+  lmx_log "   the Release build ran for $((SECONDS - release_started)) s beside the other suites"
+  return $status
+}
 host_tests() { ctest --test-dir "$LMX_BUILD" --output-on-failure -j"$(nproc)"; }
 # The host tests and the fuzz targets come from one clang build with
 # AddressSanitizer and UBSan; any report stops the test and fails it.
@@ -97,6 +120,7 @@ bench_smoke() {
 step "host build" host_build
 if [ ${#failures[@]} -eq 0 ]; then
   tidy_start
+  release_start
   step "host checks (clang-format)" host_format
   step "host tests" host_tests
   if step "sanitized build (clang, ASan+UBSan: host tests, fuzz targets)" sanitized_build; then
@@ -107,6 +131,7 @@ if [ ${#failures[@]} -eq 0 ]; then
   step "page tests" page_tests
   step "end-to-end tests" e2e_tests
   step "benchmarks (one brief run each)" bench_smoke
+  step "Release build (the program, waited for)" release_wait
   step "host checks (clang-tidy, waited for)" tidy_wait
 fi
 

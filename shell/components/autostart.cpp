@@ -109,7 +109,10 @@ constexpr const char* kNoConfigHome =
 std::string AutostartComponent::entry_text(const std::string& name, const std::string& executable,
                                            const std::vector<std::string>& args) {
   std::string exec = exec_arg(executable, true);
-  for (const auto& a : args) exec += " " + exec_arg(a, false);
+  for (const auto& a : args) {
+    exec += ' ';
+    exec += exec_arg(a, false);
+  }
   std::ostringstream out;
   out << "[Desktop Entry]\n"
       << "Type=Application\n"

@@ -116,7 +116,7 @@ std::optional<std::string> key_of(std::string_view token) {
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' &&
       std::all_of(name.begin() + 1, name.end(), is_digit) && name[1] != '0') {
     const int n = std::stoi(name.substr(1));
-    if (n >= 1 && n <= 24) return "F" + std::to_string(n);
+    if (n >= 1 && n <= 24) return std::string(1, 'F').append(std::to_string(n));
   }
   for (const auto& k : kNamedKeys) {
     if (lower(k.code) == name || alias_matches(k.aliases, name)) return std::string(k.code);
