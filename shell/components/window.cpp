@@ -175,6 +175,11 @@ bool WindowComponent::handle(std::string_view op, Invoke& call) {
       wd /= f;
       ht /= f;
     }
+    // A size no one could work with (a 1 x 1 window) would also be
+    // remembered and restored at every start: refused instead.
+    if (auto usable = check_window_size(call.app->config(), *label, wd, ht); !usable) {
+      return reply.reject(usable.error()), true;
+    }
     done(w->set_size(wd, ht));
   } else if (op == "set_always_on_top") {
     auto on = arg_bool(call, "value");

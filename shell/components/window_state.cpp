@@ -43,6 +43,29 @@ std::optional<WindowGeometry> from_json(const Json& j) {
   return g;
 }
 
+// Whether a remembered state can be given back: a size a user can work
+// with, at a place where the window can be seen and grabbed. A 1 x 1
+// window, or one left on a monitor that is gone, would otherwise come back
+// at every start; the declared size and place stand instead.
+Result<void> restorable(App& app, const std::string& label, const WindowGeometry& g) {
+  if (auto usable = check_window_size(app.config(), label, g.width, g.height); !usable) {
+    return usable;
+  }
+  if (!partly_visible(g.position, {g.width, g.height}, app.platform().monitors())) {
+    return err("it lies on no monitor");
+  }
+  return {};
+}
+
+void restore(App& app, NativeWindow& window, const WindowGeometry& g) {
+  if (auto r = restorable(app, window.label(), g); !r) {
+    log_err("The remembered size and place of the window " + window.label() +
+            " are not restored: " + r.error());
+    return;
+  }
+  window.apply_geometry(g);
+}
+
 }  // namespace
 
 std::map<std::string, WindowGeometry> parse_window_states(std::string_view text) {
@@ -67,9 +90,9 @@ Result<void> WindowStateComponent::init(App& app) {
   return {};
 }
 
-void WindowStateComponent::on_window_created(App& /*app*/, NativeWindow& window) {
+void WindowStateComponent::on_window_created(App& app, NativeWindow& window) {
   auto it = states_.find(window.label());
-  if (it != states_.end()) window.apply_geometry(it->second);
+  if (it != states_.end()) restore(app, window, it->second);
 }
 
 void WindowStateComponent::capture(NativeWindow& window) {
@@ -142,7 +165,7 @@ bool WindowStateComponent::handle(std::string_view op, Invoke& call) {
     if (!label) return call.reply.reject(label.error()), true;
     NativeWindow* w = call.app->get_window(*label);
     auto it = states_.find(*label);
-    if (w != nullptr && it != states_.end()) w->apply_geometry(it->second);
+    if (w != nullptr && it != states_.end()) restore(*call.app, *w, it->second);
     call.reply.resolve(nullptr);
     return true;
   }

@@ -1,5 +1,8 @@
 #include "shell/config.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace shell {
 namespace {
 
@@ -51,7 +54,42 @@ Result<WindowConfig> parse_window(const Json& w) {
   return c;
 }
 
+// A window length as the page might read it: whole numbers without a
+// fraction.
+std::string length_text(double v) {
+  const Json j = v == std::floor(v) && std::abs(v) < 1e15 ? Json(static_cast<int64_t>(v)) : Json(v);
+  return j.dump();
+}
+
 }  // namespace
+
+LogicalSize usable_floor(const AppConfig& config, std::string_view label) {
+  LogicalSize floor = kUsableWindowFloor;
+  for (const auto& w : config.windows) {
+    if (w.label != label) continue;
+    floor.width = std::min(floor.width, w.width);
+    floor.height = std::min(floor.height, w.height);
+  }
+  return floor;
+}
+
+Result<void> check_window_size(const AppConfig& config, std::string_view label, double width,
+                               double height) {
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
+    return err("invalid window size " + Json(width).dump() + " x " + Json(height).dump());
+  }
+  const std::string size = length_text(width) + " x " + length_text(height);
+  const LogicalSize floor = usable_floor(config, label);
+  if (width < floor.width || height < floor.height) {
+    return err("the window size " + size + " is too small to use (the smallest is " +
+               length_text(floor.width) + " x " + length_text(floor.height) + ")");
+  }
+  if (width > kMaxWindowSide || height > kMaxWindowSide) {
+    return err("the window size " + size + " is larger than a window can be (at most " +
+               length_text(kMaxWindowSide) + " x " + length_text(kMaxWindowSide) + ")");
+  }
+  return {};
+}
 
 Result<AppConfig> parse_app_config(const Json& app, const std::vector<Json>& capabilities) {
   if (!app.is_object()) return err("configuration: not an object");

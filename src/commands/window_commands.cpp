@@ -1,6 +1,5 @@
 #include "commands/window_commands.hpp"
 
-#include <cmath>
 #include <variant>
 
 #include "lib/memory_line.hpp"
@@ -10,15 +9,6 @@
 #include "shell/log.hpp"
 
 namespace lmx {
-
-namespace {
-
-std::string number_text(double v) {
-  std::string s = shell::Json(v).dump();
-  return s;
-}
-
-}  // namespace
 
 shell::Result<shell::Json> update_global_shortcut(shell::App& app, const std::string& shortcut) {
   auto* shortcuts = app.component<shell::GlobalShortcutComponent>();
@@ -46,11 +36,11 @@ shell::Result<shell::Json> set_always_on_top(shell::NativeWindow& window, bool a
   return shell::Json(nullptr);
 }
 
-shell::Result<shell::Json> set_window_size(shell::NativeWindow& window, double width,
+shell::Result<shell::Json> set_window_size(const shell::AppConfig& config,
+                                           shell::NativeWindow& window, double width,
                                            double height) {
-  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
-    return shell::err("Failed to set window size: invalid window size " + number_text(width) +
-                      " x " + number_text(height));
+  if (auto usable = shell::check_window_size(config, window.label(), width, height); !usable) {
+    return shell::err("Failed to set window size: " + usable.error());
   }
   if (auto r = window.set_size(width, height); !r) {
     return shell::err("Failed to set window size: " + r.error());

@@ -6,6 +6,7 @@
 #include "shell/result.hpp"
 
 namespace shell {
+struct AppConfig;
 class App;
 class NativeWindow;
 }  // namespace shell
@@ -18,8 +19,10 @@ shell::Result<shell::Json> update_global_shortcut(shell::App& app, const std::st
 
 shell::Result<shell::Json> set_always_on_top(shell::NativeWindow& window, bool always_on_top);
 
-// Logical pixels; both must be finite and positive.
-shell::Result<shell::Json> set_window_size(shell::NativeWindow& window, double width,
+// Logical pixels, within what a user can work with in that window (see
+// shell::check_window_size).
+shell::Result<shell::Json> set_window_size(const shell::AppConfig& config,
+                                           shell::NativeWindow& window, double width,
                                            double height);
 
 // The executable name of the program in front, or null.

@@ -102,9 +102,9 @@ std::vector<CommandSpec> make_catalogue() {
        [](const CommandArgs& a) { return set_always_on_top(*a.window, a.boolean("alwaysOnTop")); },
        {}},
       {"set_window_size",
-       {{"window", K::Window}, {"width", K::Number}, {"height", K::Number}},
+       {{"app", K::App}, {"window", K::Window}, {"width", K::Number}, {"height", K::Number}},
        [](const CommandArgs& a) {
-         return set_window_size(*a.window, a.number("width"), a.number("height"));
+         return set_window_size(a.app->config(), *a.window, a.number("width"), a.number("height"));
        },
        {}},
       {"get_active_process_name",

@@ -120,6 +120,48 @@ TEST_F(Commands, AlwaysOnTopAndSizeActOnTheCallingWindow) {
   EXPECT_TRUE(main->calls.empty());
 }
 
+// A size no one can use is refused, by the program's command and by the
+// window operation alike: 0.4 x 0.4 once made a 1 x 1 window that came
+// back at every start. The floor is the settings page's smallest size, or
+// the window's declared size where that is smaller (the colour strip).
+TEST_F(Commands, WindowSizesNoOneCanUseAreRefused) {
+  const struct {
+    const char* label;
+    double width;
+    double height;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {"main", 0.4, 0.4,
+       "the window size 0.4 x 0.4 is too small to use (the smallest is 300 x 200)"},
+      {"main", 299.5, 960,
+       "the window size 299.5 x 960 is too small to use (the smallest is 300 x 200)"},
+      {"main", 300, 200, ""},
+      {"main", 40000, 960,
+       "the window size 40000 x 960 is larger than a window can be (at most 32767 x 32767)"},
+      {"eyedropper", 170, 48, ""},
+      {"eyedropper", 170, 47,
+       "the window size 170 x 47 is too small to use (the smallest is 170 x 48)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    auto* w = f->window(c.label);
+    w->calls.clear();
+    const Json size = {{"width", c.width}, {"height", c.height}};
+    const auto command = f->call(c.label, "set_window_size", size).envelope;
+    const auto operation = f->call(c.label, "plugin:window|set_size", size).envelope;
+    if (c.error.empty()) {
+      EXPECT_EQ(command, ok());
+      EXPECT_EQ(operation, ok());
+      EXPECT_EQ(w->calls.size(), 2u);
+    } else {
+      EXPECT_EQ(command, fail("Failed to set window size: " + c.error));
+      EXPECT_EQ(operation, fail(c.error));
+      EXPECT_TRUE(w->calls.empty());
+    }
+  }
+}
+
 TEST_F(Commands, ActiveProcessNameIsTheForegroundExecutableOrNull) {
   f->platform->foreground_pid = static_cast<int32_t>(::getpid());
   EXPECT_EQ(f->call("main", "get_active_process_name").envelope, ok("lmx_tests"));

@@ -60,4 +60,42 @@ TEST(WindowState, AFileThatCannotBeReadLeavesTheWindowsWhereTheyAre) {
   }
 }
 
+// A remembered state comes back only when a user can work with it: a size
+// within bounds, at a place where at least a grip's worth of the window
+// shows on a monitor. Otherwise the declared size and place stand.
+TEST(WindowState, OnlyAUsableStateIsRestored) {
+  const struct {
+    const char* label;
+    const char* state;
+    bool restored;
+  } cases[] = {
+      {"main", R"({"x": 10, "y": 10, "width": 540, "height": 960})", true},
+      {"main", R"({"x": 10, "y": 10, "width": 1, "height": 1})", false},
+      {"main", R"({"x": 10, "y": 10, "width": 1, "height": 1, "maximized": true})", false},
+      {"main", R"({"x": 10, "y": 10, "width": 540, "height": 40000})", false},
+      {"main", R"({"x": 5000, "y": 5000, "width": 540, "height": 960})", false},
+      {"main", R"({"x": -480, "y": -900, "width": 540, "height": 960})",
+       true},  // 60 x 60 on screen
+      {"main", R"({"x": -510, "y": 100, "width": 540, "height": 960})", false},  // 30 wide
+      {"main", R"({"x": 1872, "y": 1032, "width": 540, "height": 960})", true},  // 48 x 48
+      {"eyedropper", R"({"x": 1750, "y": 1032, "width": 170, "height": 48})", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    fake::AppFixture f(fake::program_builder());
+    const fs::path dir = f.dir.path() / "roaming";
+    fs::create_directories(dir);
+    std::ofstream(dir / ".window-state.json") << "{\"" << c.label << "\": " << c.state << "}";
+    shell::WindowStateComponent state;
+    ASSERT_TRUE(state.init(*f.app).ok());
+    fake::Window w(c.label);
+    testing::internal::CaptureStderr();
+    state.on_window_created(*f.app, w);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.calls,
+              c.restored ? std::vector<std::string>{"apply_geometry"} : std::vector<std::string>{});
+    EXPECT_EQ(log.empty(), c.restored) << log;
+  }
+}
+
 }  // namespace

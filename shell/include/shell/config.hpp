@@ -4,10 +4,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/acl.hpp"
 #include "shell/assets.hpp"
+#include "shell/geometry.hpp"
 #include "shell/json.hpp"
 #include "shell/result.hpp"
 
@@ -65,6 +67,16 @@ struct AppConfig {
 // Reads the declared configuration (the application document and the
 // capability documents) into one value.
 Result<AppConfig> parse_app_config(const Json& app, const std::vector<Json>& capabilities);
+
+// The smallest logical size the window `label` may be given: the usable
+// floor, or the window's declared size where that is smaller.
+LogicalSize usable_floor(const AppConfig& config, std::string_view label);
+
+// Fails, saying why, for a logical size no user could work with in the
+// window `label`: not a size, below its floor, or beyond what a display
+// server takes.
+Result<void> check_window_size(const AppConfig& config, std::string_view label, double width,
+                               double height);
 
 // Everything the shell needs to build the application.
 struct Context {
