@@ -372,12 +372,27 @@ Result<Size> GtkNativeWindow::inner_size() const {
 Result<Size> GtkNativeWindow::outer_size() const {
   if (window_ == nullptr) return err("the window is gone");
   GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-  if (gw == nullptr || !is_visible()) return inner_size();
-  GdkRectangle r{};
-  gdk_window_get_frame_extents(gw, &r);
+  int w = 0;
+  int h = 0;
+  gtk_window_get_size(window_, &w, &h);
+  int outer_w = w;
+  int outer_h = h;
+  if (gw != nullptr && is_visible()) {
+    GdkRectangle r{};
+    gdk_window_get_frame_extents(gw, &r);
+    outer_w = r.width;
+    outer_h = r.height;
+  }
+  // A size just asked for is not reported until the display server has
+  // applied it: the window is placed by the size it is about to have, its
+  // frame around it as now.
+  if (pending_size_) {
+    outer_w += pending_size_->first - w;
+    outer_h += pending_size_->second - h;
+  }
   const int s = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
-  return Size{static_cast<uint32_t>(std::max(0, r.width * s)),
-              static_cast<uint32_t>(std::max(0, r.height * s))};
+  return Size{static_cast<uint32_t>(std::max(0, outer_w * s)),
+              static_cast<uint32_t>(std::max(0, outer_h * s))};
 }
 
 Result<Point> GtkNativeWindow::inner_position() const {

@@ -25,6 +25,29 @@ test("starts shown: mapped, without decorations, centred on the monitor under th
   assert.match(w.driverLog, /\[LMX\] Main window shown on startup/);
 });
 
+test("a shown window given its fixed size again is centred by that size, not its previous one", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  w.writeStore({ settings: { windowSize: "fixed", fixedWindowWidth: 700, fixedWindowHeight: 500, displayPosition: "center" } });
+  w.x("xdotool", ["mousemove", "100", "100"]);
+  await w.launch();
+  const [id] = await waitFor(() => mainVisible(w) && w.visibleWindowsNamed("Lumarix"), { what: "the window" });
+  const placed = () => {
+    const g = geometry(w, id);
+    return [g.X, g.Y, g.WIDTH, g.HEIGHT].join(",");
+  };
+  const centred = [(1920 - 700) / 2, (1080 - 500) / 2, 700, 500].join(",");
+  await waitFor(() => placed() === centred, { what: "the centred window" }).catch(() => assert.equal(placed(), centred));
+
+  // Resized while shown; showing it again applies the fixed size and
+  // centres it by that size.
+  assert.deepEqual(await w.invoke("plugin:window|set_size", { width: 540, height: 960 }), { ok: true, value: null });
+  await waitFor(() => geometry(w, id).WIDTH === 540, { what: "the other size" });
+  const second = w.spawnProgram();
+  assert.equal((await second.exited).code, 0, second.output);
+  await waitFor(() => placed() === centred, { what: "the centred window" }).catch(() => assert.equal(placed(), centred));
+});
+
 for (const how of ["--minimized", "--hidden", "-m", "setting"]) {
   test(`starts hidden (${how})`, async (t) => {
     const w = await World.create();
