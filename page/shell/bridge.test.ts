@@ -1,5 +1,5 @@
 import { afterEach, expect, it, vi } from "vitest";
-import { invoke } from "./bridge";
+import { invoke, MAX_CALL_BYTES } from "./bridge";
 
 // A host that answers every call with `reply` and keeps what it was sent.
 function host(reply: unknown) {
@@ -47,5 +47,15 @@ it("refuses arguments that have no JSON text without calling the host", async ()
   const cyclic: Record<string, unknown> = {};
   cyclic.self = cyclic;
   await expect(invoke("x", { cyclic })).rejects.toMatch(/^invalid args for command `x`: /);
+  expect(post).not.toHaveBeenCalled();
+});
+
+// Carrying such a text to the host takes seconds before the host can refuse it.
+it("refuses a call larger than the host takes without calling the host", async () => {
+  const post = host(JSON.stringify({ ok: true, value: null }));
+  const text = "x".repeat(MAX_CALL_BYTES);
+  await expect(invoke("x", { text })).rejects.toBe(
+    "invalid args for command `x`: more than the 129 MiB a call may carry",
+  );
   expect(post).not.toHaveBeenCalled();
 });

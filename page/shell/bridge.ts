@@ -24,6 +24,12 @@ declare global {
   }
 }
 
+// The most a call may carry, as the host counts it (bytes of UTF-8): twice
+// the largest store value, escaped, and room for the rest of the call. A text
+// of more UTF-16 units than that is more bytes than that too, so it is
+// refused here instead of being carried to the host only to be refused there.
+export const MAX_CALL_BYTES = 129 * 1024 * 1024;
+
 function handler(): MessageHandler {
   const h = window.webkit?.messageHandlers?.lmx;
   if (!h) throw new Error("The host bridge is not available");
@@ -52,6 +58,9 @@ export async function invoke<T = unknown>(
   } catch (e) {
     // A cycle or a BigInt in the arguments: no text to send.
     throw `invalid args for command \`${cmd}\`: ${String(e)}`;
+  }
+  if (message.length > MAX_CALL_BYTES) {
+    throw `invalid args for command \`${cmd}\`: more than the ${MAX_CALL_BYTES >> 20} MiB a call may carry`;
   }
   const reply = envelope(await handler().postMessage(message));
   if (reply && reply.ok) return reply.value as T;
