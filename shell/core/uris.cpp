@@ -47,7 +47,7 @@ std::vector<std::string> parse_uri_list(std::string_view text) {
   std::vector<std::string> out;
   for (const auto line : lines(text)) {
     const auto t = trim(line);
-    if (t.empty() || t.front() == '#') continue;
+    if (t.empty() || t.front() == '#' || !is_valid_utf8(t)) continue;
     out.emplace_back(t);
   }
   return out;
@@ -61,7 +61,7 @@ std::vector<std::string> parse_gnome_copied_files(std::string_view text) {
   std::vector<std::string> out;
   for (size_t i = 1; i < all.size(); ++i) {
     const auto t = trim(all[i]);
-    if (!t.empty()) out.emplace_back(t);
+    if (!t.empty() && is_valid_utf8(t)) out.emplace_back(t);
   }
   return out;
 }

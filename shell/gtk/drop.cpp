@@ -6,6 +6,7 @@
 #include "drop.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "shell/uris.hpp"
@@ -22,13 +23,15 @@ bool offers_uri_list(GdkDragContext* context) {
   return false;
 }
 
+// The list's lines as sent: GTK's own reading drops the whole list when one
+// line is not UTF-8, where only that line should go.
 std::vector<std::string> uris_of(GtkSelectionData* data) {
-  std::vector<std::string> out;
-  gchar** uris = gtk_selection_data_get_uris(data);
-  if (uris == nullptr) return out;
-  for (gchar** u = uris; *u != nullptr; ++u) out.emplace_back(*u);
-  g_strfreev(uris);
-  return out;
+  gint length = gtk_selection_data_get_length(data);
+  const guchar* bytes = gtk_selection_data_get_data(data);
+  if (length <= 0 || bytes == nullptr) return {};
+  while (length > 0 && bytes[length - 1] == '\0') --length;  // some senders end with NULs
+  return parse_uri_list(
+      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)));
 }
 
 }  // namespace

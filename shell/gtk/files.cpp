@@ -304,13 +304,4 @@ Result<void> GtkClipboardWriter::set_file_uris(const std::vector<std::string>& u
   return {};
 }
 
-Result<void> trash_path(const std::string& path) {
-  Ref<GFile> file(g_file_new_for_path(path.c_str()));
-  GError* error = nullptr;
-  if (g_file_trash(file.get(), nullptr, &error) == FALSE) {
-    return take_error(error, "Failed to move the file to the trash");
-  }
-  return {};
-}
-
 }  // namespace shell::gtk

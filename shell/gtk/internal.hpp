@@ -147,14 +147,11 @@ class GtkClipboardWriter final : public ClipboardWriter {
 class GtkClipboardSource final : public ClipboardSource {
  public:
   void formats(std::function<void(std::vector<std::string>)> done) override;
-  void bytes(const std::string& format,
-             std::function<void(std::optional<std::string>)> done) override;
-  void image(std::function<void(std::optional<PixelRows>)> done) override;
+  void bytes(const std::string& format, size_t max_bytes, BytesDone done) override;
+  void image(const PictureLimits& limits,
+             std::function<void(std::optional<Picture>)> done) override;
   void text(std::function<void(std::optional<std::string>)> done) override;
 };
-
-// Moves a file or folder to the trash through GIO.
-Result<void> trash_path(const std::string& path);
 
 class GtkPlatform final : public Platform {
  public:
@@ -182,7 +179,9 @@ class GtkPlatform final : public Platform {
   FileIcons& file_icons() override { return file_icons_; }
   ClipboardWriter& clipboard_writer() override { return clipboard_; }
   ClipboardReader& clipboard_reader() override { return clipboard_reader_; }
-  Result<void> move_to_trash(const std::string& path) override { return trash_path(path); }
+  std::filesystem::path trash_folder() override {
+    return std::filesystem::path(g_get_user_data_dir()) / "Trash";
+  }
   Result<void> start_file_drag(NativeWindow& window, const FileDrag& drag,
                                std::function<void(DragResult)> done) override;
   Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() override;

@@ -15,6 +15,7 @@
 
 #include "commands/file_io.hpp"
 #include "commands/png.hpp"
+#include "commands/trash.hpp"
 #include "shell/platform.hpp"
 #include "shell/text.hpp"
 
@@ -25,6 +26,8 @@ namespace fs = std::filesystem;
 
 // Numbered names tried after the plain one is taken.
 constexpr int kMaxNameSuffix = 999;
+
+using PastedFileAct = std::function<shell::Result<void>(int dir, const std::string& name)>;
 
 // True when the text holds nothing but Unicode white space.
 bool is_blank(const std::string& text) {
@@ -81,28 +84,40 @@ shell::Result<std::pair<int, std::string>> create_new_file(int dir, int64_t ms) 
   return shell::err(system_text(EEXIST));
 }
 
-// The path names a regular file directly inside the pasted-images folder:
-// the folder itself is a real folder, the file is no link, and the path's
-// parent is the folder (after links in the folders above are resolved).
-// None when the path is not there at all.
-shell::Result<std::optional<std::string>> pasted_file_name(const fs::path& folder,
-                                                           const std::string& path,
-                                                           const std::string& refusal) {
+// Runs `act` on the file `path` names when it is a regular file directly
+// inside the pasted-images folder: the folder is opened as itself (no link),
+// the path's parent (links above it resolved) must be that very folder, and
+// the entry is looked at again through the folder's descriptor, which `act`
+// then works through; so a folder swapped for a link meanwhile is never
+// followed. A path that is not there is already gone (null); anything else
+// is refused and left as it is.
+shell::Result<shell::Json> act_on_pasted_file(const fs::path& folder, const std::string& path,
+                                              const std::string& refusal, const PastedFileAct& act,
+                                              const std::function<void()>& after_check) {
   if (path.find('\0') != std::string::npos) return shell::err(refusal);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return std::optional<std::string>();
+  if (::lstat(path.c_str(), &st) != 0) return shell::Json(nullptr);
   const fs::path p(path);
-  if (!p.is_absolute() || !S_ISREG(st.st_mode)) return shell::err(refusal);
-  struct stat folder_st {};
-  if (::lstat(folder.c_str(), &folder_st) != 0 || !S_ISDIR(folder_st.st_mode)) {
+  const std::string name = p.filename().string();
+  if (!p.is_absolute() || !S_ISREG(st.st_mode) || name.empty() || name == "." || name == "..") {
     return shell::err(refusal);
   }
-  std::error_code ec;
-  const fs::path parent = fs::canonical(p.parent_path(), ec);
-  if (ec) return shell::err(refusal);
-  const fs::path real_folder = fs::canonical(folder, ec);
-  if (ec || parent != real_folder) return shell::err(refusal);
-  return std::optional<std::string>(p.filename().string());
+  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat dir_st {};
+  struct stat parent_st {};
+  if (dir.get() < 0 || ::fstat(dir.get(), &dir_st) != 0 ||
+      ::stat(p.parent_path().c_str(), &parent_st) != 0 || dir_st.st_dev != parent_st.st_dev ||
+      dir_st.st_ino != parent_st.st_ino) {
+    return shell::err(refusal);
+  }
+  if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return shell::Json(nullptr);
+    return shell::err(system_text(errno));
+  }
+  if (!S_ISREG(st.st_mode)) return shell::err(refusal);
+  if (after_check) after_check();
+  if (auto r = act(dir.get(), name); !r) return shell::err(r.error());
+  return shell::Json(nullptr);
 }
 
 }  // namespace
@@ -110,20 +125,26 @@ shell::Result<std::optional<std::string>> pasted_file_name(const fs::path& folde
 fs::path pasted_images_folder(const fs::path& roaming) { return roaming / "pasted_images"; }
 
 void inspect_clipboard(shell::ClipboardReader& reader,
-                       const std::function<void(shell::Json)>& done) {
+                       const std::function<void(shell::Result<shell::Json>)>& done) {
   reader.file_paths([&reader, done](const std::vector<std::string>& paths) {
     if (!paths.empty()) {
       done(clipboard_info("files", shell::Json(paths), nullptr));
       return;
     }
-    reader.image([&reader, done](const std::optional<shell::PixelRows>& picture) {
-      if (picture) {
+    reader.image([&reader, done](const shell::Result<std::optional<shell::PixelRows>>& picture) {
+      if (!picture) {
+        done(shell::err(picture.error()));
+        return;
+      }
+      if (*picture) {
         done(clipboard_info("image", nullptr, nullptr));
         return;
       }
-      reader.text([done](std::optional<std::string> text) {
-        if (text && !is_blank(*text)) {
-          done(clipboard_info("text", nullptr, std::move(*text)));
+      reader.text([done](shell::Result<std::optional<std::string>> text) {
+        if (!text) {
+          done(shell::err(text.error()));
+        } else if (*text && !is_blank(**text)) {
+          done(clipboard_info("text", nullptr, std::move(**text)));
         } else {
           done(clipboard_info("empty", nullptr, nullptr));
         }
@@ -136,8 +157,8 @@ shell::Result<shell::RgbaPixels> pack_rgba(const shell::PixelRows& picture) {
   const uint64_t w = picture.width;
   const uint64_t h = picture.height;
   const uint64_t channels = picture.channels;
-  if (w == 0 || h == 0 || w > kMaxPastedSide || h > kMaxPastedSide || w * h * 4 > kMaxPastedBytes ||
-      (channels != 3 && channels != 4) || picture.stride < w * channels ||
+  if (w == 0 || h == 0 || !shell::PictureLimits{}.fits(w, h) || (channels != 3 && channels != 4) ||
+      picture.stride < w * channels ||
       picture.data.size() < (h - 1) * uint64_t{picture.stride} + w * channels) {
     return shell::err(kImageBufferError);
   }
@@ -188,44 +209,41 @@ shell::Result<shell::Json> save_pasted_image(const fs::path& folder,
 void save_clipboard_image(shell::ClipboardReader& reader, const fs::path& folder,
                           const std::function<int64_t()>& now_ms,
                           const std::function<void(shell::Result<shell::Json>)>& done) {
-  reader.image([folder, now_ms, done](std::optional<shell::PixelRows> picture) {
+  reader.image([folder, now_ms, done](shell::Result<std::optional<shell::PixelRows>> picture) {
     if (!picture) {
+      done(shell::err(picture.error()));
+    } else if (!*picture) {
       done(shell::Json(nullptr));
-      return;
+    } else {
+      done(save_pasted_image(folder, **picture, now_ms()));
     }
-    done(save_pasted_image(folder, *picture, now_ms()));
   });
 }
 
 shell::Result<shell::Json> trash_pasted_image(const fs::path& folder, const std::string& path,
-                                              shell::Platform& platform) {
+                                              const fs::path& trash, int64_t unix_seconds,
+                                              const std::function<void()>& after_check) {
   const std::string refusal =
       "Refused to move " + shell::lossy_utf8(path) + " to the trash: not a pasted image file";
-  auto name = pasted_file_name(folder, path, refusal);
-  if (!name) return shell::err(name.error());
-  if (!*name) return shell::Json(nullptr);
-  if (auto r = platform.move_to_trash(path); !r) return shell::err(r.error());
-  return shell::Json(nullptr);
+  return act_on_pasted_file(
+      folder, path, refusal,
+      [&](int dir, const std::string& name) {
+        return move_entry_to_trash(dir, name, (folder / name).string(), trash, unix_seconds);
+      },
+      after_check);
 }
 
-shell::Result<shell::Json> delete_pasted_image(const fs::path& folder, const std::string& path) {
+shell::Result<shell::Json> delete_pasted_image(const fs::path& folder, const std::string& path,
+                                               const std::function<void()>& after_check) {
   const std::string refusal =
       "Refused to remove " + shell::lossy_utf8(path) + ": not a pasted image file";
-  auto name = pasted_file_name(folder, path, refusal);
-  if (!name) return shell::err(name.error());
-  if (!*name) return shell::Json(nullptr);
-  // The entry is looked at again through the folder itself, so a link put
-  // in its place meanwhile is not followed.
-  const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dir.get() < 0) return shell::err(system_text(errno));
-  struct stat st {};
-  if (::fstatat(dir.get(), (*name)->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? shell::Result<shell::Json>(shell::Json(nullptr))
-                           : shell::Result<shell::Json>(shell::err(system_text(errno)));
-  }
-  if (!S_ISREG(st.st_mode)) return shell::err(refusal);
-  if (::unlinkat(dir.get(), (*name)->c_str(), 0) != 0) return shell::err(system_text(errno));
-  return shell::Json(nullptr);
+  return act_on_pasted_file(
+      folder, path, refusal,
+      [](int dir, const std::string& name) -> shell::Result<void> {
+        if (::unlinkat(dir, name.c_str(), 0) != 0) return shell::err(system_text(errno));
+        return {};
+      },
+      after_check);
 }
 
 shell::Json open_pasted_images_dir(const fs::path& folder, shell::Opener& opener) {

@@ -14,30 +14,24 @@
 #include "shell/json.hpp"
 #include "shell/result.hpp"
 
-namespace shell {
-class Platform;
-}
-
 namespace lmx {
 
 inline constexpr const char* kImageBufferError =
     "Failed to create image buffer from clipboard data";
-// The largest picture taken from the clipboard: pixels a side, and bytes
-// once unpacked to 8-bit RGBA.
-inline constexpr uint32_t kMaxPastedSide = 32767;
-inline constexpr uint64_t kMaxPastedBytes = uint64_t{512} * 1024 * 1024;
 
 // "pasted_images" inside the roaming data folder.
 std::filesystem::path pasted_images_folder(const std::filesystem::path& roaming);
 
 // What the clipboard holds, as {"content_type", "files", "text"}: local
 // files before a picture before text; text that is only white space counts
-// as nothing. `done` runs once.
+// as nothing. A picture or text too large to take is an error that says so.
+// `done` runs once.
 void inspect_clipboard(shell::ClipboardReader& reader,
-                       const std::function<void(shell::Json)>& done);
+                       const std::function<void(shell::Result<shell::Json>)>& done);
 
 // The picture as tight RGBA rows; kImageBufferError when it is empty, over
-// the size limits, or its rows are shorter than its size says.
+// the size limits (shell::PictureLimits), or its rows are shorter than its
+// size says.
 shell::Result<shell::RgbaPixels> pack_rgba(const shell::PixelRows& picture);
 
 // Writes the picture as "LMX_Paste_{ms}.png" into `folder` (made when
@@ -46,18 +40,25 @@ shell::Result<shell::RgbaPixels> pack_rgba(const shell::PixelRows& picture);
 shell::Result<shell::Json> save_pasted_image(const std::filesystem::path& folder,
                                              const shell::PixelRows& picture, int64_t ms);
 
-// Reads the clipboard's picture and saves it; null when there is none.
+// Reads the clipboard's picture and saves it; null when there is none, an
+// error that says so when it is too large.
 void save_clipboard_image(shell::ClipboardReader& reader, const std::filesystem::path& folder,
                           const std::function<int64_t()>& now_ms,
                           const std::function<void(shell::Result<shell::Json>)>& done);
 
 // Remove a pasted picture file: only a regular file directly inside
 // `folder`, never through a link; anything else is refused and left as it
-// is. A path that does not exist is already gone (null).
+// is. A path that does not exist is already gone (null). The file is acted
+// on through the folder's descriptor once checked (`after_check` runs in
+// between, for tests). Trashing moves it into the trash folder `trash`.
 shell::Result<shell::Json> trash_pasted_image(const std::filesystem::path& folder,
-                                              const std::string& path, shell::Platform& platform);
+                                              const std::string& path,
+                                              const std::filesystem::path& trash,
+                                              int64_t unix_seconds,
+                                              const std::function<void()>& after_check = {});
 shell::Result<shell::Json> delete_pasted_image(const std::filesystem::path& folder,
-                                               const std::string& path);
+                                               const std::string& path,
+                                               const std::function<void()>& after_check = {});
 
 // Shows the folder in the file manager (made when missing); never fails.
 shell::Json open_pasted_images_dir(const std::filesystem::path& folder, shell::Opener& opener);

@@ -122,7 +122,13 @@ std::vector<CommandSpec> make_catalogue() {
        {},
        [](const CommandArgs& a, const shell::Responder& reply) {
          inspect_clipboard(a.app->platform().clipboard_reader(),
-                           [reply](shell::Json info) { reply.resolve(std::move(info)); });
+                           [reply](shell::Result<shell::Json> info) {
+                             if (info) {
+                               reply.resolve(std::move(*info));
+                             } else {
+                               reply.reject(info.error());
+                             }
+                           });
        }},
       {"save_clipboard_image",
        {{"app", K::App}},
@@ -142,7 +148,8 @@ std::vector<CommandSpec> make_catalogue() {
        {{"app", K::App}, {"path", K::Text}},
        [](const CommandArgs& a) {
          return trash_pasted_image(pasted_images_folder(a.app->paths().roaming_data),
-                                   a.text("path"), a.app->platform());
+                                   a.text("path"), a.app->platform().trash_folder(),
+                                   unix_millis_now() / 1000);
        },
        {}},
       {"delete_file_permanently",

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { crc32, deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { World, waitFor } from "./harness.mjs";
 
@@ -13,6 +14,26 @@ const PICTURE = new URL("../../icons/32x32.png", import.meta.url).pathname;
 function putOnClipboard(w, type, file) {
   const p = spawn("xclip", ["-selection", "clipboard", "-t", type, "-i", file], { env: w.env, stdio: "ignore" });
   w.procs.unshift(p);
+}
+
+// A PNG file's start that claims `width` × `height` RGBA pixels and holds
+// only two compressed rows, without an end: what a decoder sees before it
+// has decoded anything.
+function pngHeader(width, height) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), body.length + 4);
+    return out;
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(width, 0);
+  ihdr.writeUInt32BE(height, 4);
+  ihdr.set([8, 6, 0, 0, 0], 8);
+  const rows = deflateSync(Buffer.alloc(2 * (1 + width * 4)));
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", ihdr), chunk("IDAT", rows)]);
 }
 
 const storedItems = (w) => {
@@ -153,4 +174,35 @@ test("pastes, drops and pasted-picture deletion on the real window", async (t) =
   const trash = join(w.env.XDG_DATA_HOME, "Trash", "files");
   await waitFor(() => !existsSync(picture.targetPath), { what: "the picture file moved" });
   assert.deepEqual(readdirSync(trash), [picture.targetPath.split("/").pop()]);
+});
+
+test("clipboard content too large is refused with its reason, and bad text bytes are replaced", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch();
+  const put = (name, type, bytes) => {
+    const file = join(w.root, name);
+    writeFileSync(file, bytes);
+    putOnClipboard(w, type, file);
+  };
+  // Waits for the clipboard to answer as expected once xclip serves it.
+  const answer = (cmd, accept) =>
+    waitFor(async () => accept(await w.invoke(cmd)), { what: `${cmd} to answer as expected` });
+
+  for (const [width, height] of [
+    [27000, 27000],
+    [20000, 20000],
+  ]) {
+    put(`big${width}.png`, "image/png", pngHeader(width, height));
+    const why = `The picture on the clipboard is too large to paste (${width} \u00d7 ${height} pixels; at most 32767 pixels a side and 134 million pixels in all)`;
+    await answer("save_clipboard_image", (r) => !r.ok && r.error === why);
+  }
+  assert.ok(!existsSync(join(w.dataDir, "pasted_images")));
+
+  put("bad.txt", "UTF8_STRING", Buffer.from([0x61, 0x62, 0xff, 0x63, 0x64]));
+  await answer("inspect_clipboard", (r) => r.ok && r.value.text === "ab\ufffdcd");
+
+  put("long.txt", "UTF8_STRING", Buffer.alloc(5 * 1024 * 1024, 0x78));
+  const why = "The text on the clipboard is too large to paste (5.0 MB; at most 4.0 MB)";
+  await answer("inspect_clipboard", (r) => !r.ok && r.error === why);
 });

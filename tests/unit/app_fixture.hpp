@@ -96,6 +96,7 @@ struct AppFixture {
     auto ctx = lmx::build_context(shell::AssetTable(lmx::embedded_page()));
     auto p = std::make_unique<Platform>();
     platform = p.get();
+    platform->trash = dir.path() / "Trash";
     shell::Paths paths{dir.path() / "roaming", dir.path() / "local"};
     auto built = builder.build(std::move(ctx.value()), std::move(p), std::move(args), paths);
     app = std::move(built.value());

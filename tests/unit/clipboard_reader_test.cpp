@@ -17,6 +17,10 @@ TEST(Uris, UriListAndCopiedFiles) {
             (Strings{"file:///a", "file:///b"}));
   EXPECT_EQ(shell::parse_gnome_copied_files("cut\r\nfile:///a\r\n"), (Strings{"file:///a"}));
   EXPECT_EQ(shell::parse_gnome_copied_files("file:///a\nfile:///b"), Strings{});
+  // A line that is not UTF-8 is left out alone.
+  EXPECT_EQ(shell::parse_uri_list("file:///a\r\nfile:///caf\xE9\r\nfile:///b\r\n"),
+            (Strings{"file:///a", "file:///b"}));
+  EXPECT_EQ(shell::parse_gnome_copied_files("copy\nfile:///\xFF\nfile:///b"), Strings{"file:///b"});
 }
 
 TEST(Uris, LocalPathsOfFileUris) {
@@ -106,13 +110,13 @@ TEST(ClipboardReader, ReadsThatTimeOutAnswerNothingOnce) {
     ++files;
     EXPECT_TRUE(p.empty());
   });
-  f.reader.image([&](const std::optional<shell::PixelRows>& p) {
+  f.reader.image([&](const shell::Result<std::optional<shell::PixelRows>>& p) {
     ++images;
-    EXPECT_FALSE(p.has_value());
+    EXPECT_TRUE(p.ok() && !p->has_value());
   });
-  f.reader.text([&](const std::optional<std::string>& t) {
+  f.reader.text([&](const shell::Result<std::optional<std::string>>& t) {
     ++texts;
-    EXPECT_FALSE(t.has_value());
+    EXPECT_TRUE(t.ok() && !t->has_value());
   });
   EXPECT_EQ(files + images + texts, 0);
   std::vector<unsigned> limits;
@@ -131,11 +135,99 @@ TEST(ClipboardReader, AnswersInTimeWinOverTheLimit) {
   f.source.hold = true;
   f.source.plain_text = "caf\xC3\xA9 \xFF";
   std::vector<std::optional<std::string>> got;
-  f.reader.text([&](std::optional<std::string> t) { got.push_back(std::move(t)); });
-  f.source.release();
+  f.reader.text([&](shell::Result<std::optional<std::string>> t) {
+    ASSERT_TRUE(t.ok());
+    got.push_back(std::move(*t));
+  });
+  f.source.release();  // the formats
+  f.source.release();  // the text
   f.platform.run_delayed();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], "caf\xC3\xA9 \xEF\xBF\xBD");
+}
+
+// An owner that told its formats in time has longer for the text itself (a
+// long one takes a while to come over): past the first limit it is still
+// taken, and past its own limit it counts as absent.
+TEST(ClipboardReader, TextComingOverHasItsOwnLimit) {
+  for (const bool in_time : {true, false}) {
+    SCOPED_TRACE(in_time ? "in time" : "too late");
+    ReaderFixture f;
+    f.source.hold = true;
+    f.source.offers = {{"UTF8_STRING", "long"}};
+    std::vector<std::optional<std::string>> got;
+    f.reader.text([&](shell::Result<std::optional<std::string>> t) {
+      ASSERT_TRUE(t.ok());
+      got.push_back(std::move(*t));
+    });
+    f.source.release();  // the formats, in time
+    std::vector<unsigned> limits;
+    for (const auto& [ms, task] : f.platform.delayed) limits.push_back(ms);
+    EXPECT_EQ(limits, (std::vector<unsigned>{1000, 15000}));
+    f.platform.delayed.front().second();  // the first limit passes
+    f.platform.delayed.erase(f.platform.delayed.begin());
+    EXPECT_TRUE(got.empty());
+    if (!in_time) f.platform.run_delayed();
+    f.source.release();  // the text
+    f.platform.run_delayed();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], in_time ? std::optional<std::string>("long") : std::nullopt);
+  }
+}
+
+// Text is taken from the bytes of its UTF-8 format where one is offered:
+// bad bytes become U+FFFD and what follows them is kept (the toolkit's own
+// conversion stops at the first). Text over the limit is an error that
+// tells its size, whichever way it was read.
+TEST(ClipboardReader, TextKeepsWhatFollowsBadBytesAndRefusesTooMuch) {
+  const std::string big(5 * 1024 * 1024, 'x');
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> offers;
+    std::optional<std::string> toolkit_text;
+    std::optional<std::string> text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"bad byte in UTF8_STRING",
+       {{"UTF8_STRING",
+         "ab\xFF"
+         "cd"}},
+       "ab",
+       "ab\xEF\xBF\xBD"
+       "cd",
+       ""},
+      {"UTF-8 plain text", {{"text/plain;charset=utf-8", "x\xC3"}}, "", "x\xEF\xBF\xBD", ""},
+      {"NULs at the end", {{"UTF8_STRING", std::string("end\0\0", 5)}}, "end", "end", ""},
+      {"other encodings by the toolkit", {{"STRING", "caf\xE9"}}, "caf\xC3\xA9", "caf\xC3\xA9", ""},
+      {"too large bytes",
+       {{"UTF8_STRING", big}},
+       "x",
+       std::nullopt,
+       "The text on the clipboard is too large to paste (5.0 MB; at most 4.0 MB)"},
+      {"too large toolkit text",
+       {},
+       big,
+       std::nullopt,
+       "The text on the clipboard is too large to paste (5.0 MB; at most 4.0 MB)"},
+      {"no text", {}, std::nullopt, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderFixture f;
+    f.source.offers = c.offers;
+    f.source.plain_text = c.toolkit_text;
+    std::optional<shell::Result<std::optional<std::string>>> got;
+    f.reader.text([&](shell::Result<std::optional<std::string>> t) { got.emplace(std::move(t)); });
+    ASSERT_TRUE(got.has_value());
+    if (c.error.empty()) {
+      ASSERT_TRUE(got->ok()) << got->error();
+      EXPECT_EQ(**got, c.text);
+    } else {
+      ASSERT_FALSE(got->ok());
+      EXPECT_EQ(got->error(), c.error);
+    }
+  }
 }
 
 }  // namespace

@@ -257,15 +257,27 @@ class ClipboardSource final : public shell::ClipboardSource {
     for (const auto& [format, bytes] : offers) names.push_back(format);
     answer([done = std::move(done), names] { done(names); });
   }
-  void bytes(const std::string& format,
-             std::function<void(std::optional<std::string>)> done) override {
+  void bytes(const std::string& format, size_t max_bytes, BytesDone done) override {
     auto it = offers.find(format);
     std::optional<std::string> bytes;
-    if (it != offers.end()) bytes = it->second;
-    answer([done = std::move(done), bytes] { done(bytes); });
+    size_t size = 0;
+    if (it != offers.end()) {
+      size = it->second.size();
+      if (size <= max_bytes) bytes = it->second;
+    }
+    answer([done = std::move(done), bytes, size] { done(bytes, size); });
   }
-  void image(std::function<void(std::optional<shell::PixelRows>)> done) override {
-    answer([done = std::move(done), p = picture] { done(p); });
+  // A picture over `limits` comes back as its size only, as a decoder that
+  // reads the header first gives it.
+  void image(const shell::PictureLimits& limits,
+             std::function<void(std::optional<shell::Picture>)> done) override {
+    std::optional<shell::Picture> p;
+    if (picture && !limits.fits(picture->width, picture->height)) {
+      p = shell::OversizedPicture{picture->width, picture->height};
+    } else if (picture) {
+      p = *picture;
+    }
+    answer([done = std::move(done), p] { done(p); });
   }
   void text(std::function<void(std::optional<std::string>)> done) override {
     answer([done = std::move(done), t = plain_text] { done(t); });
@@ -406,11 +418,7 @@ class Platform final : public shell::Platform {
   shell::FileIcons& file_icons() override { return icons_fake; }
   shell::ClipboardWriter& clipboard_writer() override { return clipboard_fake; }
   shell::ClipboardReader& clipboard_reader() override { return clipboard_reader_; }
-  shell::Result<void> move_to_trash(const std::string& path) override {
-    trashed.push_back(path);
-    if (!fail_trash.empty()) return shell::err(fail_trash);
-    return {};
-  }
+  std::filesystem::path trash_folder() override { return trash; }
   shell::Result<std::unique_ptr<shell::ScreenSampler>> open_screen_sampler() override {
     if (!sampler_script) return shell::err("no screen to sample");
     return std::unique_ptr<shell::ScreenSampler>(std::make_unique<ScreenSampler>(sampler_script));
@@ -435,8 +443,7 @@ class Platform final : public shell::Platform {
   FileIcons icons_fake;
   ClipboardWriter clipboard_fake;
   ClipboardSource clipboard_source;
-  std::vector<std::string> trashed;  // every path asked to go to the trash
-  std::string fail_trash;
+  std::filesystem::path trash;  // the trash folder the program is given
 
   std::vector<std::vector<shell::MenuEntry>> popped_menus;
   std::optional<std::string> menu_choice;

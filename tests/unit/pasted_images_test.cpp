@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app_fixture.hpp"
+#include "commands/trash.hpp"
 
 namespace {
 
@@ -165,8 +166,6 @@ TEST(SaveClipboardImage, BadPicturesAreRefusedWithTheBufferText) {
       {"rows shorter than the size", {2, 2, 8, 4, {1, 2, 3, 4}}},
       {"empty", {0, 0, 0, 4, {}}},
       {"stride shorter than a row", {2, 1, 4, 4, std::vector<uint8_t>(8)}},
-      {"wider than the limit", {lmx::kMaxPastedSide + 1, 1, 0, 4, {}}},
-      {"more bytes than the limit", {20000, 20000, 80000, 4, {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,6 +174,33 @@ TEST(SaveClipboardImage, BadPicturesAreRefusedWithTheBufferText) {
     EXPECT_EQ(t.call("save_clipboard_image"), fail(lmx::kImageBufferError));
     EXPECT_TRUE(entries(t.folder).empty());
   }
+}
+
+// A picture whose header claims more than the limits is refused by that
+// size, before anything is decoded: both the inspection and the save say
+// why, and nothing is written. The rows' own check holds the same limits.
+TEST(SaveClipboardImage, PicturesOverTheLimitsAreRefusedWithTheirSize) {
+  const struct {
+    uint32_t width;
+    uint32_t height;
+  } cases[] = {{32768, 1}, {1, 32768}, {27000, 27000}, {20000, 20000}, {11586, 11586}};
+  for (const auto& c : cases) {
+    const std::string size = std::to_string(c.width) + " \u00D7 " + std::to_string(c.height);
+    SCOPED_TRACE(size);
+    const std::string error = "The picture on the clipboard is too large to paste (" + size +
+                              " pixels; at most 32767 pixels a side and 134 million pixels in all)";
+    Fixture t;
+    t.clipboard.picture = shell::PixelRows{c.width, c.height, 0, 4, {}};
+    t.clipboard.plain_text = "also text";
+    EXPECT_EQ(t.call("inspect_clipboard"), fail(error));
+    EXPECT_EQ(t.call("save_clipboard_image"), fail(error));
+    EXPECT_FALSE(fs::exists(t.folder));
+    auto packed = lmx::pack_rgba(shell::PixelRows{c.width, c.height, size_t{c.width} * 4, 4, {}});
+    ASSERT_FALSE(packed.ok());
+    EXPECT_EQ(packed.error(), lmx::kImageBufferError);
+  }
+  // The largest square picture taken.
+  EXPECT_TRUE(shell::PictureLimits{}.fits(11585, 11585));
 }
 
 TEST(SaveClipboardImage, NamesNeverOverwriteAndFailuresLeaveNoFile) {
@@ -252,25 +278,79 @@ TEST(PastedFileRemoval, ActsOnlyOnPastedPictureFiles) {
         EXPECT_EQ(reply, ok(nullptr)) << c.path;
       }
     }
-    EXPECT_TRUE(t.f.platform->trashed.empty());
+    EXPECT_TRUE(entries(t.f.platform->trash / "files").empty());
     for (const auto& p : {outside, nested, subfolder}) EXPECT_TRUE(fs::exists(p)) << p;
     EXPECT_TRUE(fs::is_symlink(link));
 
     EXPECT_EQ(t.call(cmd, {{"path", inside.string()}}), ok(nullptr));
+    EXPECT_FALSE(fs::exists(inside));
     if (trash) {
-      EXPECT_EQ(t.f.platform->trashed, std::vector<std::string>{inside.string()});
-    } else {
-      EXPECT_FALSE(fs::exists(inside));
+      EXPECT_TRUE(fs::exists(t.f.platform->trash / "files" / "LMX_Paste_1.png"));
     }
   }
 }
 
-TEST(PastedFileRemoval, TrashFailureGivesItsText) {
+// The trash keeps the freedesktop layout: the file under "files", where it
+// came from and when under "info"; a name already trashed gets a number.
+TEST(PastedFileRemoval, TrashKeepsEachFileWithItsRecord) {
+  Fixture t;
+  const fs::path first = t.make_file(t.folder / "LMX_Paste_1.png", "first");
+  ASSERT_EQ(t.call("trash_file", {{"path", first.string()}}), ok(nullptr));
+  const fs::path second = t.make_file(t.folder / "LMX_Paste_1.png", "second");
+  ASSERT_EQ(t.call("trash_file", {{"path", second.string()}}), ok(nullptr));
+
+  const fs::path& trash = t.f.platform->trash;
+  const std::pair<const char*, const char*> kept[] = {{"LMX_Paste_1.png", "first"},
+                                                      {"LMX_Paste_1.1.png", "second"}};
+  for (const auto& [name, content] : kept) {
+    std::ifstream file(trash / "files" / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), content) << name;
+    std::ifstream info(trash / "info" / (std::string(name) + ".trashinfo"));
+    const std::string record(std::istreambuf_iterator<char>(info), {});
+    EXPECT_TRUE(record.starts_with("[Trash Info]\nPath=" + first.string() + "\nDeletionDate="))
+        << record;
+  }
+  EXPECT_EQ(entries(trash / "files").size(), 2u);
+  EXPECT_EQ(entries(trash / "info").size(), 2u);
+
+  EXPECT_EQ(lmx::trash_info_path("/home/a b/100%/\xC3\xA9t\xC3\xA9.png"),
+            "/home/a%20b/100%25/%C3%A9t%C3%A9.png");
+}
+
+TEST(PastedFileRemoval, TrashFailureGivesItsTextAndKeepsTheFile) {
   Fixture t;
   const fs::path inside = t.make_file(t.folder / "LMX_Paste_1.png");
-  t.f.platform->fail_trash = "Unable to find or create trash directory";
-  EXPECT_EQ(t.call("trash_file", {{"path", inside.string()}}),
-            fail("Unable to find or create trash directory"));
+  t.make_file(t.f.platform->trash, "not a folder");
+  EXPECT_EQ(t.call("trash_file", {{"path", inside.string()}}), fail("Not a directory"));
+  EXPECT_TRUE(fs::exists(inside));
+}
+
+// The folder swapped for a link to another folder between the check and the
+// act: the file checked is the one acted on, and the other folder's file of
+// the same name is left alone.
+TEST(PastedFileRemoval, AFolderSwappedAfterTheCheckIsNotFollowed) {
+  for (const bool trash : {true, false}) {
+    SCOPED_TRACE(trash ? "trash" : "delete");
+    Fixture t;
+    const fs::path inside = t.make_file(t.folder / "LMX_Paste_1.png", "pasted");
+    const fs::path outside = t.make_file(t.f.dir.path() / "elsewhere" / "LMX_Paste_1.png", "own");
+    const fs::path moved = t.roaming / "moved_away";
+    const auto swap = [&] {
+      fs::rename(t.folder, moved);
+      fs::create_directory_symlink(outside.parent_path(), t.folder);
+    };
+    const auto r =
+        trash ? lmx::trash_pasted_image(t.folder, inside.string(), t.f.platform->trash, 0, swap)
+              : lmx::delete_pasted_image(t.folder, inside.string(), swap);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+    std::ifstream own(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(own), {}), "own");
+    EXPECT_FALSE(fs::exists(moved / "LMX_Paste_1.png"));
+    if (trash) {
+      std::ifstream trashed(t.f.platform->trash / "files" / "LMX_Paste_1.png");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(trashed), {}), "pasted");
+    }
+  }
 }
 
 TEST(OpenPastedImagesDir, MakesTheFolderAndShowsIt) {

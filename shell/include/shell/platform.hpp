@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -204,9 +205,9 @@ class Platform {
   virtual FileIcons& file_icons() = 0;
   virtual ClipboardWriter& clipboard_writer() = 0;
   virtual ClipboardReader& clipboard_reader() = 0;
-  // Moves a file or folder to the desktop's trash; fails with the system's
-  // text.
-  virtual Result<void> move_to_trash(const std::string& path) = 0;
+  // The user's own trash folder (the freedesktop home trash); files are
+  // moved into it through their folder's descriptor, never by path.
+  virtual std::filesystem::path trash_folder() = 0;
   // Starts the system's drag-and-drop of files, as copies, from `window`
   // while the primary button is held on it. `done` runs once, on the main
   // loop, when the drag has ended. Fails when no drag can be started.

@@ -8,7 +8,9 @@
 namespace shell {
 
 // The URIs of a "text/uri-list": lines separated by CRLF or LF, trimmed,
-// without empty lines and "#" comments, in order.
+// without empty lines and "#" comments, in order. A line that is not UTF-8
+// names nothing that can be shown or stored: it alone is left out (also in
+// the list below).
 std::vector<std::string> parse_uri_list(std::string_view text);
 
 // The URIs of an "x-special/gnome-copied-files" offer: a first line "copy"
