@@ -28,6 +28,9 @@ const ja = {
   "settings.shortcut.global": "グローバルショートカット (ウィンドウの表示 / 非表示)",
   "settings.shortcut.hint":
     "※ Windows標準のIME切り替えとの競合を避けるため、「Alt+Space」などの使用をおすすめします。",
+  "settings.shortcut.no_portal":
+    "この Wayland デスクトップにはグローバルショートカットの仕組みがないため、ショートカットは X11 のウィンドウにフォーカスがあるときだけ働きます。どこからでも LMX を表示するには、デスクトップの設定で次のコマンドを実行するキーボードショートカットを追加してください: lmx",
+  "settings.shortcut.desktop_trigger": "デスクトップが割り当てたキー:",
   "settings.shortcut.change": "変更",
   "settings.shortcut.clear_title": "ショートカットを解除",
   "settings.shortcut.press_combination": "キーの組み合わせを押してください (Escでキャンセル)",

@@ -23,6 +23,8 @@ const ENGLISH_FALLBACK_KEYS = [
   "save_failed.board",
   "save_failed.hint",
   "save_failed.retry",
+  "settings.shortcut.no_portal",
+  "settings.shortcut.desktop_trigger",
 ];
 
 const CODES = ["en", "ja", "de", "es", "fr", "ko", "pt", "vi", "zh-hans", "zh-hant"] as const;
@@ -85,10 +87,10 @@ const TELLING_ROWS: [string, string[]][] = [
 describe("interface text tables", () => {
   beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadTable)));
 
-  it("has exactly the ten language tables and 156 English keys", () => {
+  it("has exactly the ten language tables and 158 English keys", () => {
     expect([...TABLE_LANGUAGES].sort()).toEqual([...CODES].sort());
     expect(Object.keys(translationTables).sort()).toEqual([...CODES].sort());
-    expect(englishKeys).toHaveLength(156);
+    expect(englishKeys).toHaveLength(158);
     expect(ENGLISH_FALLBACK_KEYS.every((key) => key in en)).toBe(true);
   });
 

@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { StrictMode, useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createDefaultSettings, type SettingsRecord } from "../data/settings";
-import { answerFrom, hostCalls, type HostHandler } from "../shared/testHost";
+import { answerFrom, emitHostEvent, hostCalls, type HostHandler } from "../shared/testHost";
 import { SettingsPanel } from "./SettingsPanel";
 
 vi.mock("../shell/bridge", () => ({
@@ -319,5 +319,32 @@ describe("window size", () => {
     window.dispatchEvent(new Event("resize"));
     await act(() => vi.advanceTimersByTimeAsync(1000));
     expect(stored).toHaveLength(count);
+  });
+});
+
+describe("how the global shortcut reaches the program", () => {
+  it("tells the user what to do without a shortcut portal, and shows the keys a portal bound", async () => {
+    host({
+      "plugin:global-shortcut|status": () => ({ route: "key-grab-without-portal", trigger: "" }),
+      "plugin:event|listen": () => null,
+    });
+    open();
+    await flush();
+    expect(screen.getByTestId("shortcut-no-portal")).toHaveTextContent(
+      /add a keyboard shortcut .* runs the command: lmx/,
+    );
+    emitHostEvent("global-shortcut-status", { route: "portal", trigger: "Ctrl+Alt+K" });
+    expect(screen.queryByTestId("shortcut-no-portal")).toBeNull();
+    expect(screen.getByTestId("shortcut-desktop-trigger")).toHaveTextContent(
+      "Keys assigned by the desktop: Ctrl+Alt+K",
+    );
+  });
+
+  it("shows neither with key grabs on X11", async () => {
+    host({ "plugin:global-shortcut|status": () => ({ route: "key-grab", trigger: "" }) });
+    open();
+    await flush();
+    expect(screen.queryByTestId("shortcut-no-portal")).toBeNull();
+    expect(screen.queryByTestId("shortcut-desktop-trigger")).toBeNull();
   });
 });

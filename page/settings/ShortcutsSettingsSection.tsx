@@ -10,6 +10,7 @@ import {
 import { fieldUpdater, type SectionProps } from "./GeneralSettingsSection";
 import { findShortcutConflicts } from "./shortcutKeys";
 import { ShortcutRecorder } from "./ShortcutRecorder";
+import { useGlobalShortcutStatus } from "./useGlobalShortcutStatus";
 
 export const DEFAULT_GLOBAL_SHORTCUT = "Control+Shift+Space";
 
@@ -66,6 +67,7 @@ export function ShortcutsSettingsSection(props: ShortcutsSettingsSectionProps) {
   const { settings, onUpdateSettings, inAppShortcuts, onRecordingChange, t } = props;
   const update = fieldUpdater(settings, onUpdateSettings);
   const globalShortcut = settings?.globalShortcut ?? DEFAULT_GLOBAL_SHORTCUT;
+  const shortcutStatus = useGlobalShortcutStatus();
   const conflicts = useMemo(
     () => findShortcutConflicts(globalShortcut, inAppShortcuts),
     [globalShortcut, inAppShortcuts],
@@ -143,6 +145,16 @@ export function ShortcutsSettingsSection(props: ShortcutsSettingsSectionProps) {
           testId="shortcut-global"
         />
         <div className="settings-desc">{t("settings.shortcut.hint")}</div>
+        {shortcutStatus?.route === "portal" && shortcutStatus.trigger !== "" && (
+          <div className="settings-desc" data-testid="shortcut-desktop-trigger">
+            {t("settings.shortcut.desktop_trigger")} {shortcutStatus.trigger}
+          </div>
+        )}
+        {shortcutStatus?.route === "key-grab-without-portal" && (
+          <div className="settings-notice" data-testid="shortcut-no-portal" role="note">
+            {t("settings.shortcut.no_portal")}
+          </div>
+        )}
       </div>
       <hr className="settings-divider" />
       <div className="settings-subheading-row">

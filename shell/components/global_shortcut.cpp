@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "shell/args.hpp"
@@ -38,43 +40,44 @@ std::optional<uint32_t> modifier_of(const std::string& name) {
 struct NamedKey {
   const char* code;     // the canonical name
   const char* aliases;  // other accepted names, lower case, separated by '|'
+  const char* keysym;   // the key's name in the X keyboard's symbol table
 };
 
 constexpr std::array kNamedKeys{
-    NamedKey{"Escape", "esc"},
-    NamedKey{"Space", ""},
-    NamedKey{"Enter", "return"},
-    NamedKey{"Tab", ""},
-    NamedKey{"Backspace", ""},
-    NamedKey{"Delete", "del"},
-    NamedKey{"Insert", "ins"},
-    NamedKey{"Home", ""},
-    NamedKey{"End", ""},
-    NamedKey{"PageUp", "pgup"},
-    NamedKey{"PageDown", "pgdn"},
-    NamedKey{"ArrowUp", "up"},
-    NamedKey{"ArrowDown", "down"},
-    NamedKey{"ArrowLeft", "left"},
-    NamedKey{"ArrowRight", "right"},
-    NamedKey{"Minus", ""},
-    NamedKey{"Equal", ""},
-    NamedKey{"BracketLeft", ""},
-    NamedKey{"BracketRight", ""},
-    NamedKey{"Backslash", ""},
-    NamedKey{"Semicolon", ""},
-    NamedKey{"Quote", ""},
-    NamedKey{"Backquote", ""},
-    NamedKey{"Comma", ""},
-    NamedKey{"Period", ""},
-    NamedKey{"Slash", ""},
-    NamedKey{"NumpadAdd", ""},
-    NamedKey{"NumpadSubtract", ""},
-    NamedKey{"NumpadMultiply", ""},
-    NamedKey{"NumpadDivide", ""},
-    NamedKey{"NumpadDecimal", ""},
-    NamedKey{"NumpadEnter", ""},
-    NamedKey{"PrintScreen", ""},
-    NamedKey{"Pause", ""},
+    NamedKey{"Escape", "esc", "Escape"},
+    NamedKey{"Space", "", "space"},
+    NamedKey{"Enter", "return", "Return"},
+    NamedKey{"Tab", "", "Tab"},
+    NamedKey{"Backspace", "", "BackSpace"},
+    NamedKey{"Delete", "del", "Delete"},
+    NamedKey{"Insert", "ins", "Insert"},
+    NamedKey{"Home", "", "Home"},
+    NamedKey{"End", "", "End"},
+    NamedKey{"PageUp", "pgup", "Page_Up"},
+    NamedKey{"PageDown", "pgdn", "Page_Down"},
+    NamedKey{"ArrowUp", "up", "Up"},
+    NamedKey{"ArrowDown", "down", "Down"},
+    NamedKey{"ArrowLeft", "left", "Left"},
+    NamedKey{"ArrowRight", "right", "Right"},
+    NamedKey{"Minus", "", "minus"},
+    NamedKey{"Equal", "", "equal"},
+    NamedKey{"BracketLeft", "", "bracketleft"},
+    NamedKey{"BracketRight", "", "bracketright"},
+    NamedKey{"Backslash", "", "backslash"},
+    NamedKey{"Semicolon", "", "semicolon"},
+    NamedKey{"Quote", "", "apostrophe"},
+    NamedKey{"Backquote", "", "grave"},
+    NamedKey{"Comma", "", "comma"},
+    NamedKey{"Period", "", "period"},
+    NamedKey{"Slash", "", "slash"},
+    NamedKey{"NumpadAdd", "", "KP_Add"},
+    NamedKey{"NumpadSubtract", "", "KP_Subtract"},
+    NamedKey{"NumpadMultiply", "", "KP_Multiply"},
+    NamedKey{"NumpadDivide", "", "KP_Divide"},
+    NamedKey{"NumpadDecimal", "", "KP_Decimal"},
+    NamedKey{"NumpadEnter", "", "KP_Enter"},
+    NamedKey{"PrintScreen", "", "Print"},
+    NamedKey{"Pause", "", "Pause"},
 };
 
 bool alias_matches(std::string_view aliases, std::string_view name) {
@@ -151,6 +154,27 @@ Result<Hotkey> parse_or_error(const std::string& text) {
   return std::get<Hotkey>(parsed);
 }
 
+using Done = std::function<void(Result<void>)>;
+
+// Hands each hotkey to `one` in turn, the next once the one before has
+// answered; `done` gets the first refusal, or ok. With `stop_at_refusal`
+// the rest are skipped after a refusal.
+void each_in_turn(std::vector<Hotkey> items, std::function<void(const Hotkey&, Done)> one,
+                  bool stop_at_refusal, Done done, Result<void> first = {}) {
+  if (items.empty() || (!first && stop_at_refusal)) {
+    done(std::move(first));
+    return;
+  }
+  const Hotkey h = items.front();
+  items.erase(items.begin());
+  one(h, [items = std::move(items), one, stop_at_refusal, done = std::move(done),
+          first = std::move(first)](Result<void> r) mutable {
+    if (first && !r) first = std::move(r);
+    each_in_turn(std::move(items), std::move(one), stop_at_refusal, std::move(done),
+                 std::move(first));
+  });
+}
+
 }  // namespace
 
 std::string ShortcutParseFailure::describe() const {
@@ -187,6 +211,35 @@ std::variant<Hotkey, ShortcutParseFailure> parse_shortcut(std::string_view text)
   return hotkey;
 }
 
+std::string keysym_name(const std::string& code) {
+  if (code.size() == 4 && code.starts_with("Key")) {
+    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(code[3]))));
+  }
+  if (code.size() == 6 && code.starts_with("Digit")) return code.substr(5);
+  if (code.size() == 7 && code.starts_with("Numpad") && is_digit(code[6])) {
+    return "KP_" + code.substr(6);
+  }
+  if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F' &&
+      std::all_of(code.begin() + 1, code.end(), is_digit)) {
+    return code;
+  }
+  for (const auto& k : kNamedKeys) {
+    if (code == k.code) return k.keysym;
+  }
+  return {};
+}
+
+std::string desktop_trigger(const Hotkey& hotkey) {
+  const std::string key = keysym_name(hotkey.code);
+  if (key.empty()) return {};
+  std::string out;
+  if ((hotkey.modifiers & kCtrl) != 0) out += "CTRL+";
+  if ((hotkey.modifiers & kAlt) != 0) out += "ALT+";
+  if ((hotkey.modifiers & kShift) != 0) out += "SHIFT+";
+  if ((hotkey.modifiers & kSuper) != 0) out += "LOGO+";
+  return out + key;
+}
+
 std::string hotkey_text(const Hotkey& hotkey) {
   std::string out;
   if ((hotkey.modifiers & kCtrl) != 0) out += "Control+";
@@ -198,8 +251,9 @@ std::string hotkey_text(const Hotkey& hotkey) {
 
 GlobalShortcutComponent::~GlobalShortcutComponent() {
   if (app_ == nullptr) return;
-  unregister_all();
+  release_all_now();
   app_->platform().hotkeys().set_handler(nullptr);
+  app_->platform().hotkeys().set_status_handler(nullptr);
 }
 
 Result<void> GlobalShortcutComponent::init(App& app) {
@@ -210,27 +264,121 @@ Result<void> GlobalShortcutComponent::init(App& app) {
     const Hotkey copy = hotkey;  // NOLINT(performance-unnecessary-copy-initialization)
     if (handler_) handler_(*app_, copy, state);
   });
+  app.platform().hotkeys().set_status_handler(
+      [this] { app_->emit(kGlobalShortcutStatusEvent, status_json()); });
   return {};
 }
 
-Result<void> GlobalShortcutComponent::register_hotkey(const Hotkey& hotkey) {
-  if (app_ == nullptr) return err("the global-shortcut component is not initialised");
-  if (is_registered(hotkey)) return {};
-  auto grabbed = app_->platform().hotkeys().grab(hotkey);
-  if (!grabbed) return grabbed;
-  registered_.push_back(hotkey);
-  return {};
+Json GlobalShortcutComponent::status_json() const {
+  const HotkeyStatus s = app_->platform().hotkeys().status();
+  const char* route = "key-grab";
+  if (s.route == HotkeyRoute::Portal) route = "portal";
+  if (s.route == HotkeyRoute::KeyGrabWithoutPortal) route = "key-grab-without-portal";
+  return Json{{"route", route}, {"trigger", s.trigger}};
+}
+
+void GlobalShortcutComponent::enqueue(Step step) {
+  steps_.push_back(std::move(step));
+  advance();
+}
+
+// Runs the waiting steps in order. A step that finishes at once lets the
+// loop go on; one that finishes later starts the loop again from there.
+void GlobalShortcutComponent::advance() {
+  if (advancing_) return;
+  advancing_ = true;
+  while (!busy_ && !steps_.empty()) {
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    busy_ = true;
+    step([this, alive = std::weak_ptr<int>(alive_)] {
+      if (alive.expired()) return;
+      busy_ = false;
+      advance();
+    });
+  }
+  advancing_ = false;
+}
+
+void GlobalShortcutComponent::grab(const Hotkey& hotkey, Done done) {
+  if (is_registered(hotkey)) {
+    done({});
+    return;
+  }
+  app_->platform().hotkeys().grab_async(
+      hotkey, description_,
+      [this, hotkey, done = std::move(done), alive = std::weak_ptr<int>(alive_)](Result<void> r) {
+        if (alive.expired()) return;
+        if (r) registered_.push_back(hotkey);
+        done(std::move(r));
+      });
+}
+
+void GlobalShortcutComponent::release_all_now() {
+  const auto all = registered_;
+  registered_.clear();
+  for (const auto& h : all) app_->platform().hotkeys().ungrab(h);
+}
+
+void GlobalShortcutComponent::register_hotkey(const Hotkey& hotkey, Done done) {
+  if (app_ == nullptr) {
+    done(err("the global-shortcut component is not initialised"));
+    return;
+  }
+  enqueue([this, hotkey, done = std::move(done)](const std::function<void()>& finished) {
+    grab(hotkey, [done, finished](Result<void> r) {
+      done(std::move(r));
+      finished();
+    });
+  });
+}
+
+void GlobalShortcutComponent::replace_all(const Hotkey& hotkey, Done done) {
+  if (app_ == nullptr) {
+    done(err("the global-shortcut component is not initialised"));
+    return;
+  }
+  enqueue([this, hotkey, done = std::move(done)](const std::function<void()>& finished) {
+    const auto before = registered_;
+    release_all_now();
+    grab(hotkey, [this, before, done, finished](Result<void> r) {
+      if (r) {
+        done(std::move(r));
+        finished();
+        return;
+      }
+      // Put back what was there; each comes back or stays lost on its own.
+      each_in_turn(
+          before, [this](const Hotkey& h, Done d) { grab(h, std::move(d)); }, false,
+          [done, finished, refusal = r.error()](const Result<void>&) {
+            done(err(refusal));
+            finished();
+          });
+    });
+  });
 }
 
 void GlobalShortcutComponent::unregister_hotkey(const Hotkey& hotkey) {
-  if (app_ == nullptr || !is_registered(hotkey)) return;
-  app_->platform().hotkeys().ungrab(hotkey);
-  std::erase(registered_, hotkey);
+  if (app_ == nullptr) return;
+  enqueue([this, hotkey](const std::function<void()>& finished) {
+    if (is_registered(hotkey)) {
+      std::erase(registered_, hotkey);
+      app_->platform().hotkeys().ungrab(hotkey);
+    }
+    finished();
+  });
 }
 
-void GlobalShortcutComponent::unregister_all() {
-  const auto all = registered_;
-  for (const auto& h : all) unregister_hotkey(h);
+void GlobalShortcutComponent::unregister_all(const std::function<void()>& done) {
+  if (app_ == nullptr) {
+    if (done) done();
+    return;
+  }
+  enqueue([this, done](const std::function<void()>& finished) {
+    release_all_now();
+    if (done) done();
+    finished();
+  });
 }
 
 bool GlobalShortcutComponent::is_registered(const Hotkey& hotkey) const {
@@ -239,6 +387,7 @@ bool GlobalShortcutComponent::is_registered(const Hotkey& hotkey) const {
 
 bool GlobalShortcutComponent::handle(std::string_view op, Invoke& call) {
   const auto& reply = call.reply;
+  if (op == "status") return reply.resolve(status_json()), true;
   if (op != "register" && op != "unregister" && op != "is_registered") return false;
   auto texts = shortcut_args(call);
   if (!texts) return reply.reject(texts.error()), true;
@@ -258,11 +407,18 @@ bool GlobalShortcutComponent::handle(std::string_view op, Invoke& call) {
     for (const auto& h : hotkeys) unregister_hotkey(h);
     return reply.resolve(nullptr), true;
   }
-  for (const auto& h : hotkeys) {
-    auto r = register_hotkey(h);
-    if (!r) return reply.reject(r.error()), true;
-  }
-  return reply.resolve(nullptr), true;
+  // One after the other; the first refusal answers the call.
+  each_in_turn(
+      std::move(hotkeys), [this](const Hotkey& h, Done d) { register_hotkey(h, std::move(d)); },
+      true,
+      [reply](const Result<void>& r) {
+        if (r) {
+          reply.resolve(nullptr);
+        } else {
+          reply.reject(r.error());
+        }
+      });
+  return true;
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include <gdk/gdkx.h>
 
 #include "internal.hpp"
+#include "portal.hpp"
 #include "x11_props.hpp"
 
 namespace shell::gtk {
@@ -32,6 +33,27 @@ std::optional<int32_t> focused_pid(Display* d, Window root) {
   return x11::client_pid(d, focus);
 }
 
+// Whether the X input focus is `top` or a window inside it. In a Wayland
+// session the X server only knows the X11 windows: while a Wayland program
+// has the focus, the active-window property may still name the X11 window
+// that had it last, and the input focus is elsewhere.
+bool focus_within(Display* d, Window root, Window top) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  for (Window w = focus; w != None && w != PointerRoot && w != root;) {
+    if (w == top) return true;
+    Window parent = 0;
+    Window root_return = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(d, w, &root_return, &parent, &children, &n) == 0) return false;
+    if (children != nullptr) XFree(children);
+    w = parent;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<int32_t> GtkPlatform::foreground_process_id() {
@@ -45,7 +67,9 @@ std::optional<int32_t> GtkPlatform::foreground_process_id() {
   if (x11::window_manager_running(d, root)) {
     const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     auto w = x11::property_item(d, root, active, XA_WINDOW);
-    if (w && *w != 0) pid = x11::owner_pid(d, static_cast<Window>(*w));
+    const bool trusted =
+        w && *w != 0 && (!wayland_session() || focus_within(d, root, static_cast<Window>(*w)));
+    if (trusted) pid = x11::owner_pid(d, static_cast<Window>(*w));
   } else {
     pid = focused_pid(d, root);
   }

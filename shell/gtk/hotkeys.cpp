@@ -4,8 +4,6 @@
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,51 +14,8 @@ namespace shell::gtk {
 namespace {
 
 KeySym keysym_of(const std::string& code) {
-  if (code.size() == 4 && code.starts_with("Key")) return XK_a + (code[3] - 'A');
-  if (code.size() == 6 && code.starts_with("Digit")) return XK_0 + (code[5] - '0');
-  if (code.size() == 7 && code.starts_with("Numpad")) return XK_KP_0 + (code[6] - '0');
-  if (code.size() >= 2 && code[0] == 'F') {
-    const int n = std::atoi(code.c_str() + 1);
-    if (n >= 1 && n <= 24) return XK_F1 + (n - 1);
-  }
-  static const std::map<std::string, KeySym> named = {
-      {"Escape", XK_Escape},
-      {"Space", XK_space},
-      {"Enter", XK_Return},
-      {"Tab", XK_Tab},
-      {"Backspace", XK_BackSpace},
-      {"Delete", XK_Delete},
-      {"Insert", XK_Insert},
-      {"Home", XK_Home},
-      {"End", XK_End},
-      {"PageUp", XK_Page_Up},
-      {"PageDown", XK_Page_Down},
-      {"ArrowUp", XK_Up},
-      {"ArrowDown", XK_Down},
-      {"ArrowLeft", XK_Left},
-      {"ArrowRight", XK_Right},
-      {"Minus", XK_minus},
-      {"Equal", XK_equal},
-      {"BracketLeft", XK_bracketleft},
-      {"BracketRight", XK_bracketright},
-      {"Backslash", XK_backslash},
-      {"Semicolon", XK_semicolon},
-      {"Quote", XK_apostrophe},
-      {"Backquote", XK_grave},
-      {"Comma", XK_comma},
-      {"Period", XK_period},
-      {"Slash", XK_slash},
-      {"NumpadAdd", XK_KP_Add},
-      {"NumpadSubtract", XK_KP_Subtract},
-      {"NumpadMultiply", XK_KP_Multiply},
-      {"NumpadDivide", XK_KP_Divide},
-      {"NumpadDecimal", XK_KP_Decimal},
-      {"NumpadEnter", XK_KP_Enter},
-      {"PrintScreen", XK_Print},
-      {"Pause", XK_Pause},
-  };
-  auto it = named.find(code);
-  return it == named.end() ? NoSymbol : it->second;
+  const std::string name = keysym_name(code);
+  return name.empty() ? NoSymbol : XStringToKeysym(name.c_str());
 }
 
 class X11Hotkeys final : public HotkeyBackend {
@@ -236,7 +191,8 @@ class X11Hotkeys final : public HotkeyBackend {
 }  // namespace
 
 HotkeyBackend& GtkPlatform::hotkeys() {
-  if (!hotkeys_) hotkeys_ = std::make_unique<X11Hotkeys>();
+  if (!hotkeys_)
+    hotkeys_ = make_session_hotkeys(std::make_unique<X11Hotkeys>(), options_.identifier);
   return *hotkeys_;
 }
 

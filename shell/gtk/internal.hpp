@@ -185,6 +185,7 @@ class GtkPlatform final : public Platform {
   Result<void> start_file_drag(NativeWindow& window, const FileDrag& drag,
                                std::function<void(DragResult)> done) override;
   Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() override;
+  DesktopColorPicker* desktop_color_picker() override;
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
   // A context that keeps no data beyond the run, made on first use.
@@ -211,7 +212,8 @@ class GtkPlatform final : public Platform {
   GtkClipboardWriter clipboard_;
   GtkClipboardSource clipboard_source_;
   ClipboardReader clipboard_reader_;
-  std::unique_ptr<HotkeyBackend> hotkeys_;  // created on first use
+  std::unique_ptr<HotkeyBackend> hotkeys_;            // created on first use
+  std::unique_ptr<DesktopColorPicker> color_picker_;  // Wayland sessions, on first use
   std::vector<GtkNativeWindow*> windows_;
   GtkNativeWindow* automation_target_ = nullptr;  // the first window, driven by WebDriver
   int exit_code_ = 0;
@@ -237,6 +239,15 @@ inline constexpr const char* kFileScheme = "lmx-asset";
 inline constexpr const char* kPageOrigin = "lmx://app";
 
 Monitor to_monitor(GdkMonitor* m);
+
+// The global shortcuts of this session: `key_grabs` on X11, the desktop's
+// shortcut portal in a Wayland session (with `key_grabs` where the portal
+// is missing). `app_id` names the program to the portal.
+std::unique_ptr<HotkeyBackend> make_session_hotkeys(std::unique_ptr<HotkeyBackend> key_grabs,
+                                                    const std::string& app_id);
+
+// The Screenshot portal's colour picker.
+std::unique_ptr<DesktopColorPicker> make_portal_color_picker();
 
 // A screen sampler on its own Xlib connection to `display_name`.
 Result<std::unique_ptr<ScreenSampler>> open_x11_screen_sampler(const char* display_name);

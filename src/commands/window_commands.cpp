@@ -10,23 +10,37 @@
 
 namespace lmx {
 
-shell::Result<shell::Json> update_global_shortcut(shell::App& app, const std::string& shortcut) {
+void update_global_shortcut(shell::App& app, const std::string& shortcut,
+                            const shell::Responder& reply) {
   auto* shortcuts = app.component<shell::GlobalShortcutComponent>();
-  if (shortcuts != nullptr) shortcuts->unregister_all();
-  if (shortcut.empty()) return shell::Json(nullptr);
-
+  if (shortcut.empty()) {
+    if (shortcuts == nullptr) {
+      reply.resolve(nullptr);
+    } else {
+      shortcuts->unregister_all([reply] { reply.resolve(nullptr); });
+    }
+    return;
+  }
+  // Parsed before anything is released: a text that names no shortcut
+  // leaves the working one in place.
   auto parsed = shell::parse_shortcut(shortcut);
   if (const auto* failure = std::get_if<shell::ShortcutParseFailure>(&parsed)) {
-    return shell::err("Invalid shortcut format: " + failure->describe());
+    reply.reject("Invalid shortcut format: " + failure->describe());
+    return;
   }
   if (shortcuts == nullptr) {
-    return shell::err("Failed to register shortcut: global shortcuts are not available");
+    reply.reject("Failed to register shortcut: global shortcuts are not available");
+    return;
   }
-  if (auto r = shortcuts->register_hotkey(std::get<shell::Hotkey>(parsed)); !r) {
-    return shell::err("Failed to register shortcut: " + r.error());
-  }
-  shell::log_out("Shortcut updated to: " + shortcut);
-  return shell::Json(nullptr);
+  shortcuts->replace_all(std::get<shell::Hotkey>(parsed),
+                         [reply, shortcut](const shell::Result<void>& r) {
+                           if (!r) {
+                             reply.reject("Failed to register shortcut: " + r.error());
+                             return;
+                           }
+                           shell::log_out("Shortcut updated to: " + shortcut);
+                           reply.resolve(nullptr);
+                         });
 }
 
 shell::Result<shell::Json> set_always_on_top(shell::NativeWindow& window, bool always_on_top) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/invoke.hpp"
 #include "shell/json.hpp"
 #include "shell/result.hpp"
 
@@ -13,9 +14,11 @@ class NativeWindow;
 
 namespace lmx {
 
-// Replaces the global shortcut: every earlier one is released first; the
-// empty string leaves none.
-shell::Result<shell::Json> update_global_shortcut(shell::App& app, const std::string& shortcut);
+// Replaces the global shortcut; the empty string leaves none. A text that
+// does not parse, or a shortcut the desktop refuses, keeps the one
+// registered before. Replies once the desktop has answered.
+void update_global_shortcut(shell::App& app, const std::string& shortcut,
+                            const shell::Responder& reply);
 
 shell::Result<shell::Json> set_always_on_top(shell::NativeWindow& window, bool always_on_top);
 

@@ -95,8 +95,10 @@ std::vector<CommandSpec> make_catalogue() {
        {}},
       {"update_global_shortcut",
        {{"app", K::App}, {"shortcut", K::Text}},
-       [](const CommandArgs& a) { return update_global_shortcut(*a.app, a.text("shortcut")); },
-       {}},
+       {},
+       [](const CommandArgs& a, const shell::Responder& reply) {
+         update_global_shortcut(*a.app, a.text("shortcut"), reply);
+       }},
       {"set_always_on_top",
        {{"window", K::Window}, {"alwaysOnTop", K::Bool}},
        [](const CommandArgs& a) { return set_always_on_top(*a.window, a.boolean("alwaysOnTop")); },

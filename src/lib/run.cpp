@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/system/screen_picker.hpp"
 #include "lib/context.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
@@ -81,7 +82,8 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<shell::GlobalShortcutComponent>(
       [shown_by_press](shell::App& app, const shell::Hotkey& /*hotkey*/, shell::HotkeyState state) {
         handle_global_shortcut(app, state, *shown_by_press);
-      }));
+      },
+      "Show or hide the Lumarix window"));
   builder.plugin(std::make_unique<shell::OpenerComponent>());
   builder.plugin(std::make_unique<shell::ProcessComponent>());
   builder.plugin(
@@ -89,6 +91,7 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<shell::SingleInstanceComponent>(on_second_instance));
   builder.plugin(std::make_unique<shell::DragComponent>());
   builder.plugin(std::make_unique<shell::DropComponent>());
+  builder.plugin(std::make_unique<ScreenPickerComponent>());
   builder.invoke_handler(invoke_handler);
   builder.setup(setup_app);
 

@@ -359,11 +359,12 @@ export class World {
   // lives on. Such a start is made again from the same files: the program it
   // left is ended and the home, configuration and data folders are put back
   // as they were before it, so the test sees one start.
-  async launch(args = []) {
+  // `binary` may be a wrapper that runs the program.
+  async launch(args = [], { binary = BIN } = {}) {
     const snapshot = this.snapshotFolders();
     for (let attempt = 1; ; attempt++) {
       try {
-        return await this.launchOnce(args);
+        return await this.launchOnce(args, binary);
       } catch (e) {
         if (!e.sessionLost || attempt === 3) throw e;
         process.stderr.write(`# the program's page was given up on while starting (${e.message}); starting again\n`);
@@ -373,10 +374,10 @@ export class World {
     }
   }
 
-  async launchOnce(args) {
+  async launchOnce(args, binary) {
     const port = await this.startDriver();
     const caps = new Capabilities({
-      "webkitgtk:browserOptions": { binary: BIN, args: ["--automation", ...args] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
     });
     const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
     const session = await WebDriver.createSession(executor, caps);

@@ -1,8 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
-import { World, waitFor, sleep } from "./harness.mjs";
+import { readFileSync, readdirSync, writeFileSync, existsSync, chmodSync } from "node:fs";
+import { join } from "node:path";
+import { World, waitFor, sleep, BIN } from "./harness.mjs";
 
 const SWATCH = new URL("./swatch.py", import.meta.url).pathname;
 
@@ -108,4 +109,23 @@ test("a pick answers the colour under a click and a cancel answers Cancelled", a
   await sleep(100);
   w.x("xdotool", ["mouseup", "1"]);
   assert.deepEqual(await waitFor(() => pickResult(d), { what: "the root pick" }), { ok: true, value: "#102030" });
+});
+
+test("a Quit from the tray while a pick runs ends the program with exit code 0", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.startSessionBus();
+  // WebDriver starts the program; a wrapper keeps its exit code.
+  const exitFile = join(w.root, "exit-code");
+  const wrapper = join(w.root, "lmx-wrapper.sh");
+  writeFileSync(wrapper, `#!/bin/sh\n"${BIN}" "$@"\necho $? > "${exitFile}"\n`);
+  chmodSync(wrapper, 0o755);
+  const d = await w.launch(["--hidden"], { binary: wrapper });
+  await startPick(d);
+  await waitFor(() => w.visibleWindowsNamed("EyeDropper")[0], { what: "the bubble" });
+  await w.clickTrayMenu("Quit");
+  const code = await waitFor(() => existsSync(exitFile) && readFileSync(exitFile, "utf8").trim(), {
+    what: "the program's exit",
+  });
+  assert.equal(code, "0");
 });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,14 +174,41 @@ class Hotkeys final : public shell::HotkeyBackend {
     grabbed.push_back(h);
     return {};
   }
+  // With `defer`, a grab waits in `pending` until answer() (a desktop
+  // portal that asks the user first).
+  void grab_async(const shell::Hotkey& h, const std::string& description,
+                  std::function<void(shell::Result<void>)> done) override {
+    descriptions.push_back(description);
+    if (!defer) {
+      done(grab(h));
+      return;
+    }
+    pending.emplace_back(h, std::move(done));
+  }
+  // Answers the oldest waiting grab: granted, or refused with `refusal`.
+  void answer(const std::string& refusal = {}) {
+    auto [h, done] = std::move(pending.front());
+    pending.pop_front();
+    if (refusal.empty()) grabbed.push_back(h);
+    done(refusal.empty() ? shell::Result<void>{} : shell::err(refusal));
+  }
   void ungrab(const shell::Hotkey& h) override { std::erase(grabbed, h); }
   void set_handler(std::function<void(const shell::Hotkey&, shell::HotkeyState)> h) override {
     handler = std::move(h);
+  }
+  [[nodiscard]] shell::HotkeyStatus status() const override { return current; }
+  void set_status_handler(std::function<void()> changed) override {
+    status_changed = std::move(changed);
   }
   void press(const shell::Hotkey& h) { handler(h, shell::HotkeyState::Pressed); }
   void release(const shell::Hotkey& h) { handler(h, shell::HotkeyState::Released); }
   std::vector<shell::Hotkey> grabbed;
   std::string fail_grab;
+  bool defer = false;
+  std::deque<std::pair<shell::Hotkey, std::function<void(shell::Result<void>)>>> pending;
+  std::vector<std::string> descriptions;
+  shell::HotkeyStatus current;
+  std::function<void()> status_changed;
   std::function<void(const shell::Hotkey&, shell::HotkeyState)> handler;
 };
 
@@ -350,6 +378,15 @@ class ScreenSampler final : public shell::ScreenSampler {
   std::shared_ptr<SamplerScript> script_;
 };
 
+// The desktop's own colour picker: each pick waits until the test answers.
+class DesktopPicker final : public shell::DesktopColorPicker {
+ public:
+  void pick(std::function<void(shell::DesktopPick)> done) override {
+    waiting.push_back(std::move(done));
+  }
+  std::vector<std::function<void(shell::DesktopPick)>> waiting;
+};
+
 class Platform final : public shell::Platform {
  public:
   std::unique_ptr<shell::NativeWindow> create_window(const shell::WindowConfig& config,
@@ -370,15 +407,29 @@ class Platform final : public shell::Platform {
     exit_code = code;
     quit_called = true;
   }
-  void post(std::function<void()> fn) override { posted.push_back(std::move(fn)); }
+  // Thread-safe, as the real one: worker threads post here.
+  void post(std::function<void()> fn) override {
+    const std::lock_guard lock(post_mutex);
+    posted.push_back(std::move(fn));
+    ++posted_total;
+  }
+  [[nodiscard]] size_t posted_so_far() {
+    const std::lock_guard lock(post_mutex);
+    return posted_total;
+  }
   void post_delayed(unsigned ms, std::function<void()> fn) override {
     delayed.emplace_back(ms, std::move(fn));
   }
   // Runs every posted task (and the tasks they post).
   void drain() {
-    while (!posted.empty()) {
-      auto fn = std::move(posted.front());
-      posted.pop_front();
+    while (true) {
+      std::function<void()> fn;
+      {
+        const std::lock_guard lock(post_mutex);
+        if (posted.empty()) return;
+        fn = std::move(posted.front());
+        posted.pop_front();
+      }
       fn();
     }
   }
@@ -423,6 +474,11 @@ class Platform final : public shell::Platform {
     if (!sampler_script) return shell::err("no screen to sample");
     return std::unique_ptr<shell::ScreenSampler>(std::make_unique<ScreenSampler>(sampler_script));
   }
+  shell::DesktopColorPicker* desktop_color_picker() override {
+    return desktop_picker_on ? &desktop_picker : nullptr;
+  }
+  DesktopPicker desktop_picker;
+  bool desktop_picker_on = false;  // a Wayland session's picker
   shell::Result<void> start_file_drag(shell::NativeWindow& window, const shell::FileDrag& drag,
                                       std::function<void(shell::DragResult)> done) override {
     if (!fail_drag.empty()) return shell::err(fail_drag);
@@ -450,6 +506,8 @@ class Platform final : public shell::Platform {
 
   std::vector<Window*> created;
   std::deque<std::function<void()>> posted;
+  std::mutex post_mutex;
+  size_t posted_total = 0;
   std::vector<std::pair<unsigned, std::function<void()>>> delayed;
   std::vector<shell::Monitor> monitor_list{{"DUMMY0", {{0, 0}, {1920, 1080}}, 1.0}};
   std::optional<shell::Point> cursor = shell::Point{100, 100};

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_fixture.hpp"
@@ -226,9 +229,77 @@ TEST(PickScreenColor, FailedBubbleRequestsDoNotStopThePick) {
   EXPECT_EQ(t.bubble()->calls.at(1), "set_always_on_top 1");
 }
 
+// A Wayland session: the desktop's picker answers instead of the loop;
+// where the desktop has none, the loop picks after all.
+TEST(PickScreenColor, TheDesktopsOwnPickerAnswersWhereTheSessionHasOne) {
+  using Kind = shell::DesktopPick::Kind;
+  struct Case {
+    shell::DesktopPick answer;
+    Json envelope;
+    bool main_back;  // the main window brought to the front
+  };
+  const std::vector<Case> cases = {
+      {{Kind::Picked, 56 / 255.0, 189 / 255.0, 248 / 255.0, ""},
+       Json{{"ok", true}, {"value", "#38BDF8"}},
+       true},
+      {{Kind::Picked, 1.5, -0.2, std::nan(""), ""}, Json{{"ok", true}, {"value", "#FF0000"}}, true},
+      {{Kind::Cancelled, 0, 0, 0, ""}, Json{{"ok", false}, {"error", "Cancelled"}}, true},
+      {{Kind::Failed, 0, 0, 0, "the desktop could not pick a colour"},
+       Json{{"ok", false}, {"error", "the desktop could not pick a colour"}},
+       false},
+      // No picker on this desktop: the loop reads the screen.
+      {{Kind::Unavailable, 0, 0, 0, "no portal"}, Json{{"ok", true}, {"value", "#38BDF8"}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.envelope.dump());
+    PickFixture t;
+    t.f.platform->desktop_picker_on = true;
+    t.pick({at({100, 40}, kSky), left(at({100, 40}, kSky))});
+    // Nothing of the program's own shows while the desktop picks.
+    EXPECT_TRUE(t.bubble()->calls.empty());
+    ASSERT_EQ(t.f.platform->desktop_picker.waiting.size(), 1u);
+    t.f.platform->desktop_picker.waiting.front()(c.answer);
+    t.f.platform->drain();
+    EXPECT_EQ(t.reply.envelope, c.envelope);
+    EXPECT_EQ(!t.main()->calls.empty(), c.main_back);
+  }
+}
+
+// Quit during a pick: the loop runs on its own thread, and the program
+// (windows, components, main loop) goes away under it. The picker stops
+// the loop and waits for it; nothing it posted runs, so no colour is
+// answered (the dropped call says it ended without a reply).
+TEST(PickScreenColor, TheProgramEndingStopsARunningPick) {
+  auto f = std::make_unique<fake::AppFixture>([] {
+    shell::Builder b;
+    b.plugin(std::make_unique<lmx::ScreenPickerComponent>());
+    b.invoke_handler(lmx::invoke_handler);
+    return b;
+  }());
+  // The cursor rests and nothing is pressed: the loop runs until stopped.
+  auto script = std::make_shared<fake::SamplerScript>();
+  script->frames = {at({5, 5}, kSky)};
+  f->platform->sampler_script = script;
+  const size_t before = f->platform->posted_so_far();
+  auto envelope = std::make_shared<Json>();
+  shell::BridgeMessage m;
+  m.cmd = "pick_screen_color";
+  m.local_origin = true;
+  m.reply = [envelope](Json e) { *envelope = std::move(e); };
+  f->app->dispatch(f->app->get_window("main"), "main", std::move(m));
+  for (int i = 0; i < 500 && f->platform->posted_so_far() < before + 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(f->platform->posted_so_far(), before + 2) << "the loop never ran";
+  f.reset();
+  EXPECT_EQ(*envelope,
+            (Json{{"ok", false}, {"error", "Command pick_screen_color ended without a reply"}}));
+}
+
 TEST(PickScreenColor, WithoutASamplerNothingIsShownAndTheCallIsRejected) {
   fake::AppFixture f([] {
     shell::Builder b;
+    b.plugin(std::make_unique<lmx::ScreenPickerComponent>());
     b.invoke_handler(lmx::invoke_handler);
     return b;
   }());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,6 +46,68 @@ TEST(ShortcutParser, AcceptsEveryRecordedKeyWithAndWithoutModifiers) {
     EXPECT_EQ(std::get<Hotkey>(full),
               (Hotkey{shell::kCtrl | shell::kAlt | shell::kShift | shell::kSuper, key}));
     EXPECT_EQ(shell::hotkey_text(std::get<Hotkey>(full)), "Control+Alt+Shift+Super+" + key);
+  }
+}
+
+// The desktop portal's trigger form: modifiers in upper case, then the
+// key's keysym name.
+TEST(DesktopTrigger, EveryRecordedKeyHasItsKeysymName) {
+  const std::map<std::string, std::string> named = {
+      {"Escape", "Escape"},
+      {"Space", "space"},
+      {"Enter", "Return"},
+      {"Tab", "Tab"},
+      {"Backspace", "BackSpace"},
+      {"Delete", "Delete"},
+      {"Insert", "Insert"},
+      {"Home", "Home"},
+      {"End", "End"},
+      {"PageUp", "Page_Up"},
+      {"PageDown", "Page_Down"},
+      {"ArrowUp", "Up"},
+      {"ArrowDown", "Down"},
+      {"ArrowLeft", "Left"},
+      {"ArrowRight", "Right"},
+      {"Minus", "minus"},
+      {"Equal", "equal"},
+      {"BracketLeft", "bracketleft"},
+      {"BracketRight", "bracketright"},
+      {"Backslash", "backslash"},
+      {"Semicolon", "semicolon"},
+      {"Quote", "apostrophe"},
+      {"Backquote", "grave"},
+      {"Comma", "comma"},
+      {"Period", "period"},
+      {"Slash", "slash"},
+  };
+  for (const auto& key : recorder_keys()) {
+    SCOPED_TRACE(key);
+    std::string sym;
+    if (key.starts_with("Key")) {
+      sym = std::string(1, static_cast<char>(key[3] - 'A' + 'a'));
+    } else if (key.starts_with("Digit")) {
+      sym = key.substr(5);
+    } else if (key.starts_with("Numpad")) {
+      sym = "KP_" + key.substr(6);
+    } else if (key.size() <= 3 && key[0] == 'F') {
+      sym = key;
+    } else {
+      ASSERT_TRUE(named.contains(key));
+      sym = named.at(key);
+    }
+    EXPECT_EQ(shell::desktop_trigger({0, key}), sym);
+  }
+  const std::vector<std::pair<Hotkey, std::string>> combined = {
+      {{shell::kCtrl | shell::kShift, "Space"}, "CTRL+SHIFT+space"},
+      {{shell::kAlt, "KeyK"}, "ALT+k"},
+      {{shell::kSuper, "F24"}, "LOGO+F24"},
+      {{shell::kCtrl | shell::kAlt | shell::kShift | shell::kSuper, "Quote"},
+       "CTRL+ALT+SHIFT+LOGO+apostrophe"},
+      {{shell::kCtrl, "NumpadEnter"}, "CTRL+KP_Enter"},
+      {{shell::kCtrl, "Nothing"}, ""},
+  };
+  for (const auto& [hotkey, trigger] : combined) {
+    EXPECT_EQ(shell::desktop_trigger(hotkey), trigger) << shell::hotkey_text(hotkey);
   }
 }
 
@@ -136,6 +199,31 @@ TEST(GlobalShortcutComponent, PageOperationsGrabAndReleaseKeys) {
   component->unregister_all();
   EXPECT_TRUE(keys.grabbed.empty());
   EXPECT_TRUE(component->registered().empty());
+}
+
+// The page learns how shortcuts reach the program and what the desktop
+// bound, by asking and by the event sent on every change.
+TEST(GlobalShortcutComponent, StatusIsAskedForAndSentWhenItChanges) {
+  std::vector<std::string> seen;
+  fake::AppFixture f(with_shortcuts(&seen));
+  f.listen({shell::kGlobalShortcutStatusEvent});
+  auto& keys = f.platform->hotkey_fake;
+  auto r = f.call("main", "plugin:global-shortcut|status");
+  EXPECT_EQ(r.envelope["value"], (shell::Json{{"route", "key-grab"}, {"trigger", ""}}));
+
+  const std::vector<std::pair<shell::HotkeyStatus, shell::Json>> cases = {
+      {{shell::HotkeyRoute::Portal, "Ctrl+Alt+K"},
+       {{"route", "portal"}, {"trigger", "Ctrl+Alt+K"}}},
+      {{shell::HotkeyRoute::KeyGrabWithoutPortal, ""},
+       {{"route", "key-grab-without-portal"}, {"trigger", ""}}},
+  };
+  for (const auto& [status, json] : cases) {
+    keys.current = status;
+    keys.status_changed();
+    EXPECT_EQ(f.window("main")->events.back(),
+              std::make_pair(std::string(shell::kGlobalShortcutStatusEvent), json.dump()));
+    EXPECT_EQ(f.call("main", "plugin:global-shortcut|status").envelope["value"], json);
+  }
 }
 
 }  // namespace

@@ -58,23 +58,64 @@ TEST_F(Commands, UpdateGlobalShortcutReplacesTheOneRegistration) {
   EXPECT_TRUE(keys->grabbed.empty());
 }
 
-TEST_F(Commands, ABadShortcutLeavesNothingRegistered) {
+TEST_F(Commands, ARefusedShortcutKeepsTheRegisteredOne) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Control+Foo", "Invalid shortcut format: UnsupportedKey(\"Foo\")"},
+      {"Control+Shift+Bogus", "Invalid shortcut format: UnsupportedKey(\"Bogus\")"},
       {"Control++Space", "Invalid shortcut format: EmptyToken(\"Control++Space\")"},
       {"Control+Shift", "Invalid shortcut format: InvalidFormat(\"Control+Shift\")"},
   };
-  for (const auto& [text, error] : cases) {
-    ASSERT_EQ(shortcut("Control+Shift+Space").first, ok());
-    EXPECT_EQ(shortcut(text), std::make_pair(fail(error), std::string())) << text;
-    EXPECT_TRUE(keys->grabbed.empty()) << text;
-  }
-  // The combination is held by another program.
   ASSERT_EQ(shortcut("Control+Shift+Space").first, ok());
+  for (const auto& [text, error] : cases) {
+    EXPECT_EQ(shortcut(text), std::make_pair(fail(error), std::string())) << text;
+    EXPECT_EQ(keys->grabbed, std::vector<shell::Hotkey>{kCtrlShiftSpace}) << text;
+  }
+  // The combination is held by another program: the earlier one is taken
+  // again.
   keys->fail_grab = "BadAccess: the key is grabbed by another client";
-  EXPECT_EQ(shortcut("Control+KeyE").first,
-            fail("Failed to register shortcut: BadAccess: the key is grabbed by another client"));
+  keys->defer = true;
+  auto r = f->call("main", "update_global_shortcut", {{"shortcut", "Control+KeyE"}});
+  EXPECT_FALSE(r.done);
   EXPECT_TRUE(keys->grabbed.empty());
+  keys->answer("BadAccess: the key is grabbed by another client");
+  f->platform->drain();
+  ASSERT_EQ(keys->pending.size(), 1u);
+  EXPECT_EQ(keys->pending.front().first, kCtrlShiftSpace);
+  keys->answer();
+  EXPECT_EQ(keys->grabbed, std::vector<shell::Hotkey>{kCtrlShiftSpace});
+}
+
+// A desktop that asks the user before it binds a key answers late; the
+// page's calls are not serialised, yet the desktop sees one change at a
+// time, in the order of the calls, and the last one stays.
+TEST_F(Commands, CallsWhileTheDesktopIsAskingWaitTheirTurn) {
+  keys->defer = true;
+  std::vector<std::string> replies;
+  auto send = [&](const std::string& s) {
+    shell::BridgeMessage m;
+    m.cmd = "update_global_shortcut";
+    m.args = {{"shortcut", s}};
+    m.local_origin = true;
+    m.reply = [&replies, s](const Json& e) { replies.push_back(s + " " + e.dump()); };
+    f->app->dispatch(f->app->get_window("main"), "main", std::move(m));
+  };
+  testing::internal::CaptureStdout();
+  send("Control+Shift+Space");
+  send("");
+  send("Alt+KeyE");
+  ASSERT_EQ(keys->pending.size(), 1u);
+  keys->answer();
+  // The empty text released the first one; then the third is asked for.
+  EXPECT_TRUE(keys->grabbed.empty());
+  ASSERT_EQ(keys->pending.size(), 1u);
+  EXPECT_EQ(keys->pending.front().first, (shell::Hotkey{shell::kAlt, "KeyE"}));
+  keys->answer();
+  EXPECT_EQ(keys->grabbed, (std::vector<shell::Hotkey>{{shell::kAlt, "KeyE"}}));
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "[LMX] Shortcut updated to: Control+Shift+Space\n[LMX] Shortcut updated to: Alt+KeyE\n");
+  EXPECT_EQ(replies, (std::vector<std::string>{R"(Control+Shift+Space {"ok":true,"value":null})",
+                                               R"( {"ok":true,"value":null})",
+                                               R"(Alt+KeyE {"ok":true,"value":null})"}));
 }
 
 TEST_F(Commands, APressOfTheRegisteredShortcutReachesTheHandler) {

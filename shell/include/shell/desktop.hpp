@@ -26,6 +26,23 @@ struct Hotkey {
 
 enum class HotkeyState { Pressed, Released };
 
+// How system-wide shortcuts reach the program.
+enum class HotkeyRoute {
+  KeyGrab,  // key grabs on the X server (an X11 session)
+  Portal,   // the desktop's shortcut portal (a Wayland session)
+  // A Wayland session whose desktop offers no shortcut portal: key grabs on
+  // the X server, which only see keys while an X11 window has the focus.
+  KeyGrabWithoutPortal,
+};
+
+struct HotkeyStatus {
+  HotkeyRoute route = HotkeyRoute::KeyGrab;
+  // How the desktop says the registered shortcut is triggered, when it
+  // chose or showed the keys itself; empty otherwise.
+  std::string trigger;
+  friend bool operator==(const HotkeyStatus&, const HotkeyStatus&) = default;
+};
+
 // System-wide key grabs. Main thread only; events arrive on the main loop.
 // A key held down is reported as one press and one release.
 class HotkeyBackend {
@@ -34,8 +51,19 @@ class HotkeyBackend {
   // Fails with a text when the key cannot be grabbed (for example another
   // program holds it).
   virtual Result<void> grab(const Hotkey& hotkey) = 0;
+  // The same, for backends that must wait for an answer: `done` runs once,
+  // on the main loop, possibly before this returns. `description` says
+  // what the shortcut does, for desktops that show it to the user.
+  virtual void grab_async(const Hotkey& hotkey, const std::string& description,
+                          std::function<void(Result<void>)> done) {
+    (void)description;
+    std::move(done)(grab(hotkey));
+  }
   virtual void ungrab(const Hotkey& hotkey) = 0;
   virtual void set_handler(std::function<void(const Hotkey&, HotkeyState)> handler) = 0;
+  [[nodiscard]] virtual HotkeyStatus status() const { return {}; }
+  // `changed` runs on the main loop whenever status() changes.
+  virtual void set_status_handler(std::function<void()> changed) { changed = nullptr; }
 };
 
 // ---- Notification-area icon ----------------------------------------------
@@ -148,6 +176,31 @@ struct Rgb {
   uint8_t g = 0;
   uint8_t b = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A colour the user picked with the desktop's own picker.
+struct DesktopPick {
+  enum class Kind {
+    Picked,
+    Cancelled,    // the user called the pick off
+    Unavailable,  // the desktop offers no picker (or never answered)
+    Failed,       // see `error`
+  };
+  Kind kind = Kind::Failed;
+  double red = 0;  // 0 to 1
+  double green = 0;
+  double blue = 0;
+  std::string error;
+};
+
+// The desktop's own screen colour picker, for sessions whose display
+// server cannot show the program other programs' pixels. Main thread.
+class DesktopColorPicker {
+ public:
+  virtual ~DesktopColorPicker() = default;
+  // Lets the user pick a point anywhere on the screen; `done` runs once,
+  // on the main loop.
+  virtual void pick(std::function<void(DesktopPick)> done) = 0;
 };
 
 // Reads the pointer, the mouse buttons, the Escape key and single screen

@@ -216,6 +216,10 @@ class Platform {
   // Opens a screen sampler with its own display connection; main thread.
   // The sampler may then be handed to one worker thread.
   virtual Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() = 0;
+  // The desktop's own colour picker where the session needs one (Wayland:
+  // the X server holds no other program's pixels); null where a screen
+  // sampler reads the screen. Main thread.
+  virtual DesktopColorPicker* desktop_color_picker() { return nullptr; }
 };
 
 // Defined by the backend linked into the program.

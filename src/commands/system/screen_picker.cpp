@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -52,9 +53,13 @@ std::string hex_color(shell::Rgb color) {
 
 shell::Result<std::string> run_eyedropper_loop(shell::ScreenSampler& sampler,
                                                const PickLoopHooks& hooks) {
+  const auto stopping = [&hooks] { return hooks.stopping && hooks.stopping(); };
   // A left button already held (the click that started the pick) must be
   // released first: only a press that begins afterwards picks.
-  while (sampler.left_button_down()) hooks.sleep(kReleasePoll);
+  while (sampler.left_button_down()) {
+    if (stopping()) return shell::err(kPickStopped);
+    hooks.sleep(kReleasePoll);
+  }
 
   std::string last_color;
   if (auto at = sampler.cursor_position()) {
@@ -66,6 +71,7 @@ shell::Result<std::string> run_eyedropper_loop(shell::ScreenSampler& sampler,
 
   for (bool first = true;; first = false) {
     if (!first) hooks.sleep(kPassInterval);
+    if (stopping()) return shell::err(kPickStopped);
     // Checked before the left button, so a cancel in the same pass wins.
     if (sampler.escape_down() || sampler.right_button_down()) {
       return shell::err(kPickCancelled);
@@ -85,14 +91,69 @@ shell::Result<std::string> run_eyedropper_loop(shell::ScreenSampler& sampler,
   }
 }
 
-PickRuntime thread_pick_runtime() {
+ScreenPickerComponent::~ScreenPickerComponent() { stop(); }
+
+shell::Result<void> ScreenPickerComponent::init(shell::App& app) {
+  app_ = &app;
+  return {};
+}
+
+void ScreenPickerComponent::stop() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+  }
+  shared_->wake.notify_all();
+  for (auto& t : threads_) {
+    if (t.joinable()) t.join();
+  }
+  threads_.clear();
+  alive_.reset();
+}
+
+void ScreenPickerComponent::post(std::function<void()> fn) {
+  if (app_ == nullptr || !alive_) return;
+  app_->platform().post([alive = std::weak_ptr<int>(alive_), fn = std::move(fn)] {
+    if (!alive.expired()) fn();
+  });
+}
+
+PickRuntime ScreenPickerComponent::runtime() {
   PickRuntime rt;
-  rt.spawn = [](std::function<void()> work) { std::thread(std::move(work)).detach(); };
-  rt.sleep = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+  rt.spawn = [this](std::function<void()> work) {
+    {
+      const std::lock_guard lock(shared_->mutex);
+      if (shared_->stopping) return;
+    }
+    threads_.emplace_back(std::move(work));
+  };
+  rt.sleep = [shared = shared_](std::chrono::milliseconds ms) {
+    std::unique_lock lock(shared->mutex);
+    shared->wake.wait_for(lock, ms, [&shared] { return shared->stopping; });
+  };
+  rt.stopping = [shared = shared_] {
+    const std::lock_guard lock(shared->mutex);
+    return shared->stopping;
+  };
+  // Called from the loop's thread: alive_ is only read here, and reset on
+  // the main thread after that thread has been joined.
+  rt.post = [this](std::function<void()> fn) { post(std::move(fn)); };
   return rt;
 }
 
-void pick_screen_color(shell::App& app, const shell::Responder& reply, const PickRuntime& runtime) {
+void pick_screen_color(shell::App& app, const shell::Responder& reply) {
+  auto* picker = app.component<ScreenPickerComponent>();
+  if (picker == nullptr) {
+    reply.reject("the screen picker is not available");
+    return;
+  }
+  pick_screen_color(app, reply, picker->runtime());
+}
+
+namespace {
+
+// The pick of an X11 session: the loop reads the screen through a sampler.
+void pick_with_sampler(shell::App& app, const shell::Responder& reply, const PickRuntime& runtime) {
   // Opened before anything is shown: without a sampler there is no pick,
   // and the page falls back to its own picker.
   auto opened = app.platform().open_screen_sampler();
@@ -111,20 +172,23 @@ void pick_screen_color(shell::App& app, const shell::Responder& reply, const Pic
 
   // The worker touches no window: everything visible is posted to the
   // main loop, where windows are looked up by label each time.
-  shell::Platform& platform = app.platform();
-  auto work = [&app, &platform, reply, sampler, sleep = runtime.sleep] {
+  std::function<void(std::function<void()>)> post = runtime.post;
+  if (!post)
+    post = [&platform = app.platform()](std::function<void()> fn) { platform.post(std::move(fn)); };
+  auto work = [&app, post, reply, sampler, sleep = runtime.sleep, stopping = runtime.stopping] {
     PickLoopHooks hooks;
     hooks.sleep = sleep;
-    hooks.move_bubble = [&app, &platform](shell::Point at) {
-      platform.post([&app, at] {
+    hooks.stopping = stopping;
+    hooks.move_bubble = [&app, post](shell::Point at) {
+      post([&app, at] {
         if (auto* bubble = app.get_window(kBubbleLabel)) {
           (void)bubble->set_position(at);
           bubble->show();
         }
       });
     };
-    hooks.emit_color = [&app, &platform](const std::string& color) {
-      platform.post([&app, color] { app.emit(kEyedropperColorEvent, color); });
+    hooks.emit_color = [&app, post](const std::string& color) {
+      post([&app, color] { app.emit(kEyedropperColorEvent, color); });
     };
     std::optional<shell::Result<std::string>> result;
     std::string failure;
@@ -138,10 +202,10 @@ void pick_screen_color(shell::App& app, const shell::Responder& reply, const Pic
     if (!result) {
       // The sampling itself broke down: answer with why, and leave the
       // windows as they are.
-      platform.post([reply, failure] { reply.reject(failure); });
+      post([reply, failure] { reply.reject(failure); });
       return;
     }
-    platform.post([&app, reply, r = std::move(*result)] {
+    post([&app, reply, r = std::move(*result)] {
       finish_pick(app);
       if (r) {
         reply.resolve(*r);
@@ -158,6 +222,53 @@ void pick_screen_color(shell::App& app, const shell::Responder& reply, const Pic
     if (auto* bubble = app.get_window(kBubbleLabel)) bubble->hide();
     reply.reject(e.what());
   }
+}
+
+}  // namespace
+
+std::string hex_from_unit(double red, double green, double blue) {
+  const auto byte = [](double v) {
+    if (!(v > 0)) return uint8_t{0};  // also NaN
+    if (v >= 1) return uint8_t{255};
+    return static_cast<uint8_t>(std::lround(v * 255));
+  };
+  return hex_color({byte(red), byte(green), byte(blue)});
+}
+
+void pick_screen_color(shell::App& app, const shell::Responder& reply, const PickRuntime& runtime) {
+  auto* desktop = app.platform().desktop_color_picker();
+  if (desktop == nullptr) {
+    pick_with_sampler(app, reply, runtime);
+    return;
+  }
+  // The desktop shows its own picker; the answer comes on the main loop
+  // and is handled there unless the program has ended meanwhile.
+  std::function<void(std::function<void()>)> post = runtime.post;
+  if (!post) {
+    post = [&platform = app.platform()](std::function<void()> fn) { platform.post(std::move(fn)); };
+  }
+  desktop->pick([&app, reply, runtime, post](const shell::DesktopPick& p) {
+    post([&app, reply, runtime, p] {
+      using Kind = shell::DesktopPick::Kind;
+      switch (p.kind) {
+        case Kind::Picked:
+          finish_pick(app);
+          reply.resolve(hex_from_unit(p.red, p.green, p.blue));
+          return;
+        case Kind::Cancelled:
+          finish_pick(app);
+          reply.reject(kPickCancelled);
+          return;
+        case Kind::Unavailable:
+          // No picker on this desktop: read what the X server shows.
+          pick_with_sampler(app, reply, runtime);
+          return;
+        case Kind::Failed:
+          reply.reject(p.error);
+          return;
+      }
+    });
+  });
 }
 
 }  // namespace lmx

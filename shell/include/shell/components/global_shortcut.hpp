@@ -1,6 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -8,6 +11,7 @@
 
 #include "shell/app.hpp"
 #include "shell/desktop.hpp"
+#include "shell/json.hpp"
 #include "shell/result.hpp"
 
 namespace shell {
@@ -31,13 +35,35 @@ std::variant<Hotkey, ShortcutParseFailure> parse_shortcut(std::string_view text)
 // the modifiers that are present, in that order.
 std::string hotkey_text(const Hotkey& hotkey);
 
+// The X keyboard's symbol name of a key code name: "KeyA" gives "a",
+// "Digit1" "1", "Numpad1" "KP_1", "Space" "space", "Quote" "apostrophe";
+// empty for a name the parser does not produce.
+std::string keysym_name(const std::string& code);
+
+// The trigger text of the desktop's shortcut portal for a hotkey: the
+// modifiers "CTRL", "ALT", "SHIFT", "LOGO", then the key's keysym name
+// ("CTRL+SHIFT+space", "ALT+a", "LOGO+F5", "CTRL+bracketleft"); empty for
+// a key without a symbol name.
+std::string desktop_trigger(const Hotkey& hotkey);
+
+inline constexpr const char* kGlobalShortcutStatusEvent = "global-shortcut-status";
+
 // System-wide shortcuts. Every press and release of a registered shortcut
 // goes to the one handler given at construction, on the main loop.
+//
+// A backend may take its time to register a key (a desktop portal may ask
+// the user first), so registrations are asynchronous; every change of the
+// registrations waits until the one before it has finished, and the
+// backend never sees two at once.
 class GlobalShortcutComponent final : public Component {
  public:
   using Handler = std::function<void(App&, const Hotkey&, HotkeyState)>;
+  using Done = std::function<void(Result<void>)>;
 
-  explicit GlobalShortcutComponent(Handler handler) : handler_(std::move(handler)) {}
+  // `description` tells the desktop what the shortcut does, where it shows
+  // that to the user.
+  explicit GlobalShortcutComponent(Handler handler, std::string description = {})
+      : handler_(std::move(handler)), description_(std::move(description)) {}
   // Releases every grab and detaches from the backend.
   ~GlobalShortcutComponent() override;
   GlobalShortcutComponent(const GlobalShortcutComponent&) = delete;
@@ -46,17 +72,40 @@ class GlobalShortcutComponent final : public Component {
   Result<void> init(App& app) override;
   bool handle(std::string_view op, Invoke& call) override;
 
-  // Fails with the backend's description when the key cannot be grabbed.
-  Result<void> register_hotkey(const Hotkey& hotkey);
+  // Registers one more hotkey; `done` gets the backend's description of
+  // a refusal. It runs on the main loop, at once when nothing is pending.
+  void register_hotkey(const Hotkey& hotkey, Done done);
+  // Makes `hotkey` the only registration. When the backend refuses it, the
+  // registrations from before are made again and `done` gets the refusal.
+  void replace_all(const Hotkey& hotkey, Done done);
   void unregister_hotkey(const Hotkey& hotkey);
-  void unregister_all();
+  // `done` runs once every registration is released.
+  void unregister_all(const std::function<void()>& done = {});
   [[nodiscard]] bool is_registered(const Hotkey& hotkey) const;
   [[nodiscard]] const std::vector<Hotkey>& registered() const { return registered_; }
+  // How shortcuts reach the program, and the desktop's own name for the
+  // registered one: {"route": "key-grab" | "portal" |
+  // "key-grab-without-portal", "trigger": text}. Also the payload of the
+  // event kGlobalShortcutStatusEvent, sent whenever it changes, and the
+  // answer of the page operation "status".
+  [[nodiscard]] Json status_json() const;
 
  private:
+  // One change of the registrations; it calls `finished` once, now or later.
+  using Step = std::function<void(std::function<void()> finished)>;
+  void enqueue(Step step);
+  void advance();
+  void grab(const Hotkey& hotkey, Done done);
+  void release_all_now();
+
   App* app_ = nullptr;
   Handler handler_;
+  std::string description_;
   std::vector<Hotkey> registered_;
+  std::deque<Step> steps_;
+  bool busy_ = false;
+  bool advancing_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the component
 };
 
 // Start at login for the current user: an XDG autostart entry
