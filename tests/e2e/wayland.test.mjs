@@ -51,6 +51,11 @@ test("in a Wayland session the shortcut and the pick go through the desktop port
   w.portal(`press ${session} ${id}`);
   await waitFor(() => mainShown(w), { what: "the window shown by the press" });
   w.portal(`release ${session} ${id}`);
+  // Shown and in front (the X input focus in it): the next press and
+  // release hide it.
+  await waitFor(() => w.x("xdotool", ["getwindowfocus", "getwindowname"]).out === "Lumarix", {
+    what: "the window's focus",
+  });
   w.portal(`press ${session} ${id}`);
   w.portal(`release ${session} ${id}`);
   await waitFor(() => !mainShown(w), { what: "the window hidden by the second press" });
@@ -91,19 +96,18 @@ test("in a Wayland session the shortcut and the pick go through the desktop port
 test("a portal that never answers falls back to the key grab and the user is told", async (t) => {
   const w = await waylandWorld(t, ["--silent-shortcuts"]);
   await w.launch(["--hidden"]);
-  await w.recordEvents(["global-shortcut-status"]);
-  // The page's own registration at start waits for the portal; this one
-  // queues behind it. Both end once the portal's time is up.
-  assert.deepEqual(await w.invoke("update_global_shortcut", { shortcut: "Control+Alt+KeyJ" }), {
-    ok: true,
-    value: null,
-  });
-  assert.deepEqual(await w.invoke("plugin:global-shortcut|status"), {
-    ok: true,
-    value: { route: "key-grab-without-portal", trigger: "" },
+  // The page registers the stored shortcut at start; the portal never
+  // answers, so once its time is up the key grab takes it.
+  await waitFor(
+    async () =>
+      (await w.invoke("plugin:global-shortcut|status")).value?.route === "key-grab-without-portal",
+    { what: "the fallback" },
+  );
+  await waitFor(() => /Shortcut updated to: Control\+Shift\+Space/.test(w.driverLog), {
+    what: "the shortcut registered",
   });
   // The key grab serves the shortcut while an X11 window has the focus.
-  w.x("xdotool", ["key", "ctrl+alt+j"]);
+  w.x("xdotool", ["key", "ctrl+shift+space"]);
   await waitFor(() => mainShown(w), { what: "the window shown through the key grab" });
   assert.equal(w.driverLog.split("no usable global-shortcut portal").length - 1, 1, w.driverLog);
 });

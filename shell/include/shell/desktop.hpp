@@ -57,7 +57,8 @@ class HotkeyBackend {
   virtual void grab_async(const Hotkey& hotkey, const std::string& description,
                           std::function<void(Result<void>)> done) {
     (void)description;
-    std::move(done)(grab(hotkey));
+    const auto answer = std::move(done);
+    answer(grab(hotkey));
   }
   virtual void ungrab(const Hotkey& hotkey) = 0;
   virtual void set_handler(std::function<void(const Hotkey&, HotkeyState)> handler) = 0;
