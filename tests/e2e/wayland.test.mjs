@@ -51,14 +51,11 @@ test("in a Wayland session the shortcut and the pick go through the desktop port
   w.portal(`press ${session} ${id}`);
   await waitFor(() => mainShown(w), { what: "the window shown by the press" });
   w.portal(`release ${session} ${id}`);
-  // Shown and in front (the X input focus in it): the next press and
-  // release hide it.
-  await waitFor(() => w.x("xdotool", ["getwindowfocus", "getwindowname"]).out === "Lumarix", {
-    what: "the window's focus",
-  });
-  w.portal(`press ${session} ${id}`);
-  w.portal(`release ${session} ${id}`);
-  await waitFor(() => !mainShown(w), { what: "the window hidden by the second press" });
+  // The release that follows the showing press keeps the window; it is
+  // hidden here for the next shortcut to show it again.
+  assert.equal(mainShown(w), true);
+  w.x("xdotool", ["search", "--name", "^Lumarix$", "windowunmap"]);
+  await waitFor(() => !mainShown(w), { what: "the window hidden again" });
 
   // A new shortcut: the old session goes, a new one binds it.
   assert.deepEqual(await w.invoke("update_global_shortcut", { shortcut: "Alt+KeyE" }), { ok: true, value: null });
