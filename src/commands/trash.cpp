@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "commands/board_files.hpp"
 #include "commands/file_io.hpp"
 
 namespace lmx {
@@ -46,22 +47,9 @@ std::string local_time_text(int64_t unix_seconds) {
 
 }  // namespace
 
+// The trash record names the file as a file: address does, without the scheme.
 std::string trash_info_path(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return file_uri(path).substr(std::string_view("file://").size());
 }
 
 shell::Result<void> move_entry_to_trash(int dir, const std::string& name,
