@@ -39,8 +39,9 @@ host_format() {
   (cd "$LMX_ROOT" && clang-format --dry-run --Werror "${files[@]}")
 }
 # clang-tidy over the platform-free host code (the GTK backend's headers make
-# tidy slow there). It takes minutes of processor time, so it runs beside the
-# other suites at the lowest priority: on a machine of few cores it fills the
+# tidy slow there). The build's commands are GCC's: a warning option only GCC
+# knows must not stop clang from reading them. It takes minutes of processor
+# time, so it runs beside the other suites at the lowest priority: on a machine of few cores it fills the
 # time they leave a core idle (links, single-threaded checks, the end-to-end
 # tests' waits) and finishes at full speed once they are done.
 tidy_log=$LMX_BUILD/clang-tidy.log
@@ -49,7 +50,8 @@ tidy_start() {
   mapfile -t files < <(cd "$LMX_ROOT" && git ls-files 'shell/core/*.cpp' 'shell/components/*.cpp' 'src/*.cpp')
   tidy_started=$SECONDS
   (cd "$LMX_ROOT" && printf '%s\n' "${files[@]}" |
-    nice -n 19 xargs -P "$(nproc)" -n 2 clang-tidy -p "$LMX_BUILD" --quiet 2>/dev/null) >"$tidy_log" &
+    nice -n 19 xargs -P "$(nproc)" -n 2 clang-tidy -p "$LMX_BUILD" --quiet \
+      --extra-arg=-Wno-unknown-warning-option 2>/dev/null) >"$tidy_log" &
   tidy_pid=$!
 }
 tidy_wait() {
