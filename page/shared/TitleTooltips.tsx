@@ -116,24 +116,25 @@ export function TitleTooltips() {
       hide();
     };
     const options = { capture: true, passive: true };
-    document.addEventListener("pointermove", onMove, options);
-    document.addEventListener("pointerover", onMove, options);
-    document.addEventListener("pointerdown", onPress, options);
-    document.addEventListener("pointerout", onLeave, options);
-    document.addEventListener("keydown", hide, options);
-    document.addEventListener("wheel", hide, options);
-    document.addEventListener("scroll", hide, options);
+    const documentListeners: [string, (event: PointerEvent) => void][] = [
+      ["pointermove", onMove],
+      ["pointerover", onMove],
+      ["pointerdown", onPress],
+      ["pointerout", onLeave],
+      ["keydown", hide],
+      ["wheel", hide],
+      ["scroll", hide],
+    ];
+    for (const [type, listener] of documentListeners) {
+      document.addEventListener(type, listener as EventListener, options);
+    }
     window.addEventListener("blur", hide);
     return () => {
       window.clearTimeout(timer);
       observer.disconnect();
-      document.removeEventListener("pointermove", onMove, options);
-      document.removeEventListener("pointerover", onMove, options);
-      document.removeEventListener("pointerdown", onPress, options);
-      document.removeEventListener("pointerout", onLeave, options);
-      document.removeEventListener("keydown", hide, options);
-      document.removeEventListener("wheel", hide, options);
-      document.removeEventListener("scroll", hide, options);
+      for (const [type, listener] of documentListeners) {
+        document.removeEventListener(type, listener as EventListener, options);
+      }
       window.removeEventListener("blur", hide);
     };
   }, []);
