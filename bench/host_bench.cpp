@@ -127,6 +127,69 @@ void SetStoreOf10000ItemsThroughTheBridge(benchmark::State& state) {
 }
 BENCHMARK(SetStoreOf10000ItemsThroughTheBridge)->Unit(benchmark::kMillisecond);
 
+// The host's share of the page setting that board again with one widget
+// renamed: only what changed is handed over, against the tag of the text
+// set before, and the whole new text is checked.
+void ChangeOneItemOfAStoreOf10000ThroughTheBridge(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lmx-bench-change-" + std::to_string(::getpid()));
+  shell::Builder builder;
+  builder.plugin(std::make_unique<shell::StoreComponent>());
+  auto app = std::move(
+      builder
+          .build(std::move(lmx::build_context(shell::AssetTable(lmx::embedded_page())).value()),
+                 std::make_unique<fake::Platform>(), {"lmx"},
+                 shell::Paths{dir / "roaming", dir / "local"})
+          .value());
+  app->run();
+  shell::Json reply;
+  const auto call = [&](const shell::Json& message) {
+    shell::BridgeMessage m;
+    m.local_origin = true;
+    m.reply = [&](shell::Json e) { reply = std::move(e); };
+    if (!shell::decode_bridge_message(shell::json_text(message), m)) return false;
+    app->dispatch(app->get_window("main"), "main", std::move(m));
+    return reply.value("ok", false);
+  };
+  if (!call({{"cmd", "plugin:store|load"}, {"args", {{"path", "store.json"}}}})) {
+    state.SkipWithError("the store did not load");
+    return;
+  }
+  const shell::Json rid = reply["value"]["rid"];
+  const std::string text = shell::json_text(board_of_10000_items());
+  const shell::Json whole = {
+      {"cmd", "plugin:store|set"},
+      {"args", {{"rid", rid}, {"key", "profile_data"}, {"json", text}, {"tag", "t0"}}}};
+  // "Site 5000" becomes "Site 5001" and back: one character in the middle.
+  const size_t at = text.find("\"Site 5000\"") + 9;
+  int n = 0;
+  if (!call(whole)) {
+    state.SkipWithError("the store refused the value");
+    return;
+  }
+  for (auto _ : state) {
+    const shell::Json change = {{"cmd", "plugin:store|set"},
+                                {"args",
+                                 {{"rid", rid},
+                                  {"key", "profile_data"},
+                                  {"change",
+                                   {{"base", "t" + std::to_string(n)},
+                                    {"at", at},
+                                    {"remove", 1},
+                                    {"text", n % 2 == 0 ? "1" : "0"}}},
+                                  {"tag", "t" + std::to_string(n + 1)}}}};
+    ++n;
+    if (!call(change)) {
+      state.SkipWithError(reply.dump().c_str());
+      break;
+    }
+  }
+  app.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(ChangeOneItemOfAStoreOf10000ThroughTheBridge)->Unit(benchmark::kMillisecond);
+
 // Saving the board's store with 10,000 widgets: the file's text and the
 // atomic, synced write.
 void SaveStoreOf10000Items(benchmark::State& state) {

@@ -538,35 +538,82 @@ async function roundtrip() {
   }
 }
 
+// The page's way of finding what changed in a value's JSON text since the
+// text last set, as page/shell/store.ts does it (textChange).
+const textChange = `(before, after) => {
+  const BLOCK = 1024;
+  const shorter = Math.min(before.length, after.length);
+  let head = 0;
+  while (head + BLOCK <= shorter && before.slice(head, head + BLOCK) === after.slice(head, head + BLOCK)) head += BLOCK;
+  while (head < shorter && before.charCodeAt(head) === after.charCodeAt(head)) head++;
+  if (head > 0 && before.charCodeAt(head - 1) >= 0xd800 && before.charCodeAt(head - 1) <= 0xdbff) head--;
+  let tail = 0;
+  const room = shorter - head;
+  while (tail + BLOCK <= room && before.slice(before.length - tail - BLOCK, before.length - tail) ===
+    after.slice(after.length - tail - BLOCK, after.length - tail)) tail += BLOCK;
+  while (tail < room && before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
+  if (tail > 0 && before.charCodeAt(before.length - tail) >= 0xdc00 && before.charCodeAt(before.length - tail) <= 0xdfff) tail--;
+  return { at: head, remove: before.length - head - tail, text: after.slice(head, after.length - tail) };
+}`;
+
 async function store() {
   console.log("# saving a store of 10,000 items from the page: the value handed to the host, then written (atomic, synced)");
   const doc = JSON.stringify(boardStore(10000).profile_data);
   const r = await inPage(BIN, `
     const post = ${lmxCall};
     const call = async (cmd, args) => { const r = await post(cmd, args); if (!r.ok) throw new Error(r.error); return r.value; };
+    const textChange = ${textChange};
     const { rid } = await call("plugin:store|load", { path: "store.json" });
     const value = ${doc};
-    const set = [], save = [], text = [];
-    for (let i = 0; i < ${opts.smoke ? 1 : 15}; i++) {
-      value.commonItems[0].title = "run " + i;
-      // As page/shell/store.ts sets a value: its JSON text inside the call.
+    const runs = ${opts.smoke ? 2 : 16};
+    const out = { set: [], save: [], text: [], change: [], whole: [], wholeText: [] };
+    // As page/shell/store.ts sets a value: its JSON text, whole the first
+    // time, then only what changed since the text last set, against its tag.
+    // Each round changes one widget somewhere in the board.
+    let last = null;
+    for (let i = 0; i < runs; i++) {
+      value.commonItems[(i * 3571) % value.commonItems.length].title = "run " + i;
       const t0 = performance.now();
       const json = JSON.stringify(value);
       const tt = performance.now();
-      await call("plugin:store|set", { rid, key: "profile_data", json });
+      const tag = "bench:" + i;
+      let tc = tt;
+      if (last) {
+        const change = { base: last.tag, ...textChange(last.text, json) };
+        tc = performance.now();
+        await call("plugin:store|set", { rid, key: "profile_data", change, tag });
+      } else {
+        await call("plugin:store|set", { rid, key: "profile_data", json, tag });
+      }
+      last = { text: json, tag };
       const t1 = performance.now();
       await call("plugin:store|save", { rid });
-      set.push(t1 - t0);
-      text.push(tt - t0);
-      save.push(performance.now() - t1);
+      if (i === 0) continue; // the whole text, measured below
+      out.set.push(t1 - t0);
+      out.text.push(tt - t0);
+      out.change.push(tc - tt);
+      out.save.push(performance.now() - t1);
     }
-    return { set, save, text };`, (w) => w.writeStore(boardStore(0)));
+    // A value set for the first time since the page started goes whole.
+    for (let i = 0; i < runs; i++) {
+      value.commonItems[0].title = "whole " + i;
+      const t0 = performance.now();
+      const json = JSON.stringify(value);
+      const tt = performance.now();
+      await call("plugin:store|set", { rid, key: "profile_data", json, tag: "whole:" + i });
+      out.whole.push(performance.now() - t0);
+      out.wholeText.push(tt - t0);
+    }
+    return out;`, (w) => w.writeStore(boardStore(0)));
   if (r.error) throw new Error(r.error);
   console.log(`load average ${load()}`);
   report("10,000 items set and saved", r.set.map((v, i) => v + r.save[i]), "ms");
   report("  of which handed to the host", r.set, "ms");
   report("    of which the value's JSON text", r.text, "ms");
+  report("    of which finding what changed", r.change, "ms");
   report("  of which written", r.save, "ms");
+  report("set whole (first set of a value)", r.whole, "ms");
+  report("  of which the value's JSON text", r.wholeText, "ms");
 }
 
 const all = { memory, idle, startup, shortcut, tab, store, roundtrip };

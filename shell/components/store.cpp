@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "shell/args.hpp"
 #include "shell/files.hpp"
@@ -62,6 +65,38 @@ Result<void> check_store_name(const std::string& relative) {
   return {};
 }
 
+// The longest tag a text may be set with.
+constexpr size_t kMaxTagBytes = 128;
+
+// The byte offset in the UTF-8 text `text` that lies `units` UTF-16 code
+// units after the byte offset `from` (a character of four bytes counts two
+// units, as in the page's strings); none when the text ends first or the
+// offset would fall inside a character.
+std::optional<size_t> offset_after_units(std::string_view text, size_t from, size_t units) {
+  size_t i = from;
+  while (units > 0) {
+    // Eight characters of ASCII at a time: the usual text.
+    if (units >= 8 && text.size() - i >= 8) {
+      uint64_t block = 0;
+      std::memcpy(&block, text.data() + i, sizeof block);
+      if ((block & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        units -= 8;
+        continue;
+      }
+    }
+    if (i >= text.size()) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0x80 && lead < 0xC0) return std::nullopt;  // not where a character starts
+    const size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const size_t width = bytes == 4 ? 2 : 1;
+    if (width > units || bytes > text.size() - i) return std::nullopt;
+    i += bytes;
+    units -= width;
+  }
+  return i;
+}
+
 }  // namespace
 
 JsonStore::JsonStore(fs::path root, fs::path relative)
@@ -107,14 +142,14 @@ Result<void> JsonStore::check_room(const std::string& key, size_t text_bytes) co
 }
 
 Result<void> JsonStore::set(const std::string& key, Json value) {
-  Entry entry{std::move(value), std::nullopt};
+  Entry entry{std::move(value), std::nullopt, {}};
   entry.text_bytes = json_text(std::get<Json>(entry.value)).size();
   if (auto room = check_room(key, *entry.text_bytes); !room) return room;
   entries_.insert_or_assign(key, std::move(entry));
   return {};
 }
 
-Result<void> JsonStore::set_text(const std::string& key, std::string text) {
+Result<void> JsonStore::set_text(const std::string& key, std::string text, std::string tag) {
   if (auto room = check_room(key, text.size()); !room) return room;
   // The value sits one level below the file's own object, which is read
   // back with the shell's depth bound.
@@ -124,8 +159,28 @@ Result<void> JsonStore::set_text(const std::string& key, std::string text) {
                         : std::string("not a JSON value"));
   }
   const size_t bytes = text.size();
-  entries_.insert_or_assign(key, Entry{std::move(text), bytes});
+  entries_.insert_or_assign(key, Entry{std::move(text), bytes, std::move(tag)});
   return {};
+}
+
+Result<void> JsonStore::change_text(const std::string& key, const std::string& base, size_t at,
+                                    size_t remove, std::string_view insert, std::string tag) {
+  auto it = entries_.find(key);
+  const std::string* old = it != entries_.end() && !base.empty() && it->second.tag == base
+                               ? std::get_if<std::string>(&it->second.value)
+                               : nullptr;
+  if (old == nullptr) return err("the stored value is not the one the change was made to");
+  const auto start = offset_after_units(*old, 0, at);
+  const auto end = start ? offset_after_units(*old, *start, remove) : std::nullopt;
+  if (!end) return err("the change does not fall on whole characters of the stored value");
+  // Sized before the text is built: the change may be far larger than the
+  // room left.
+  const size_t bytes = old->size() - (*end - *start) + insert.size();
+  if (auto room = check_room(key, bytes); !room) return room;
+  std::string text;
+  text.reserve(bytes);
+  text.append(*old, 0, *start).append(insert).append(*old, *end);
+  return set_text(key, std::move(text), std::move(tag));
 }
 
 bool JsonStore::erase(const std::string& key) { return entries_.erase(key) > 0; }
@@ -156,7 +211,7 @@ Result<void> JsonStore::load() {
     Json parsed = parse_json_bounded(**bytes, kMaxJsonDepth, &too_deep);
     if (parsed.is_object()) {
       for (auto& [k, v] : parsed.get_ref<Json::object_t&>()) {
-        entries_.emplace(k, Entry{std::move(v), std::nullopt});
+        entries_.emplace(k, Entry{std::move(v), std::nullopt, {}});
       }
       return {};
     }
@@ -234,6 +289,37 @@ Result<void> JsonStore::save() const {
   return {};
 }
 
+namespace {
+
+// A change to a text set with a tag, as the page sends it:
+// {"base": tag, "at": offset, "remove": count, "text": inserted}.
+Result<void> set_changed_text(JsonStore& store, const std::string& key, const Json& change,
+                              std::string tag) {
+  if (!change.is_object()) return err(invalid_type_text(change, "a map"));
+  const auto member = [&change](const char* name) -> const Json* {
+    auto it = change.find(name);
+    return it != change.end() ? &*it : nullptr;
+  };
+  const auto count = [](const Json* v) -> std::optional<size_t> {
+    if (v == nullptr || !v->is_number_integer()) return std::nullopt;
+    if (v->is_number_unsigned()) return v->get<uint64_t>();
+    const auto n = v->get<int64_t>();
+    return n >= 0 ? std::optional<size_t>(static_cast<size_t>(n)) : std::nullopt;
+  };
+  const Json* base = member("base");
+  const Json* text = member("text");
+  const auto at = count(member("at"));
+  const auto remove = count(member("remove"));
+  if (base == nullptr || !base->is_string() || text == nullptr || !text->is_string() || !at ||
+      !remove) {
+    return err("expected base and text as strings, at and remove as counts");
+  }
+  return store.change_text(key, base->get_ref<const std::string&>(), *at, *remove,
+                           text->get_ref<const std::string&>(), std::move(tag));
+}
+
+}  // namespace
+
 Result<void> StoreComponent::init(App& app) {
   base_ = app.paths().roaming_data;
   return {};
@@ -289,6 +375,22 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
   } else if (op == "set") {
     auto key = arg_text(call, "key");
     if (!key) return reply.reject(key.error()), true;
+    // A tag names the text set, so that the next set can hand over only
+    // what changed in it ("change").
+    auto tag = opt_text(call, "tag", {});
+    if (!tag) return reply.reject(tag.error()), true;
+    if (tag->size() > kMaxTagBytes) {
+      return reply.reject(invalid_args_text(
+                 "tag", call.cmd, "longer than " + std::to_string(kMaxTagBytes) + " bytes")),
+             true;
+    }
+    auto change = call.args.find("change");
+    if (change != call.args.end() && !change->is_null()) {
+      auto r = set_changed_text(s, *key, *change, std::move(*tag));
+      if (!r) return reply.reject(invalid_args_text("change", call.cmd, r.error())), true;
+      reply.resolve(nullptr);
+      return true;
+    }
     // The page hands a value over as its JSON text ("json"), which the
     // store keeps as it is; the host's own callers give it as "value".
     auto text = call.args.find("json");
@@ -302,7 +404,7 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
       if (auto room = s.check_room(*key, json.size()); !room) {
         return reply.reject(room.error()), true;
       }
-      if (auto r = s.set_text(*key, std::move(json)); !r) {
+      if (auto r = s.set_text(*key, std::move(json), std::move(*tag)); !r) {
         return reply.reject(invalid_args_text("json", call.cmd, r.error())), true;
       }
       reply.resolve(nullptr);

@@ -278,6 +278,119 @@ TEST(StoreComponent, ValuesHandedOverAsTextAreCheckedAndKept) {
   EXPECT_EQ(shell::json_text(*again.get("deepest")), nested(127));
 }
 
+// After a value is set as text with a tag, the page hands over only what
+// changed in it, with offsets counted in UTF-16 code units as in its own
+// strings. A change is taken only against the text it was made to, on whole
+// characters, and its result is checked as a whole text is; a refused
+// change leaves the value, and its tag, as they were.
+TEST(StoreComponent, AChangeToATaggedTextIsAppliedOnlyToThatText) {
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::StoreComponent>());
+  fake::AppFixture f(std::move(b));
+  const Json rid =
+      f.call("main", "plugin:store|load", {{"path", "store.json"}}).envelope["value"]["rid"];
+  auto set = [&](Json args) {
+    if (!args.contains("rid")) args["rid"] = rid;
+    if (!args.contains("key")) args["key"] = "board";
+    return f.call("main", "plugin:store|set", args).envelope;
+  };
+  const auto change = [](const std::string& base, size_t at, size_t remove,
+                         const std::string& text) {
+    return Json{{"base", base}, {"at", at}, {"remove", remove}, {"text", text}};
+  };
+  auto* component = f.app->component<shell::StoreComponent>();
+  auto store = *component->open("store.json");
+
+  // In UTF-16 code units: {"a":"日本","b":"😀x","c":1} has 日 at 6, 本 at 7,
+  // the emoji's two units at 15 and 16, x at 17 and 1 at 24.
+  const std::string text = R"({"a":"日本","b":"😀x","c":1})";
+  ASSERT_EQ(set({{"json", text}, {"tag", "t1"}}), fake::ok());
+  struct Case {
+    const char* what;
+    Json change;
+    Json value;
+  };
+  const Case applied[] = {
+      {"after a four-byte character", change("t1", 24, 1, "2"),
+       Json::parse(R"({"a":"日本","b":"😀x","c":2})")},
+      {"a four-byte character replaced", change("t2", 15, 2, "é"),
+       Json::parse(R"({"a":"日本","b":"éx","c":2})")},
+      {"inserted at the start, removing nothing", change("t3", 1, 0, R"("z":0,)"),
+       Json::parse(R"({"z":0,"a":"日本","b":"éx","c":2})")},
+      {"removed up to the end", change("t4", 0, 31, "[1]"), Json::parse("[1]")},
+  };
+  int n = 1;
+  for (const auto& c : applied) {
+    const std::string tag = "t" + std::to_string(++n);
+    ASSERT_EQ(set({{"change", c.change}, {"tag", tag}}), fake::ok()) << c.what;
+    EXPECT_EQ(store->get("board"), c.value) << c.what;
+  }
+  ASSERT_EQ(f.call("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
+  EXPECT_EQ(read_text(f.dir.path() / "roaming" / "store.json"), R"({"board":[1]})");
+
+  ASSERT_EQ(set({{"json", text}, {"tag", "u"}}), fake::ok());
+  const std::string prefix = "invalid args `change` for command `plugin:store|set`: ";
+  const std::string stale = "the stored value is not the one the change was made to";
+  const std::string split = "the change does not fall on whole characters of the stored value";
+  constexpr size_t kMiB = size_t{1} << 20;
+  const std::pair<Json, std::string> refused[] = {
+      {{{"change", change("t5", 24, 1, "3")}}, prefix + stale},
+      {{{"change", change("", 24, 1, "3")}}, prefix + stale},
+      {{{"key", "other"}, {"change", change("u", 0, 0, "")}}, prefix + stale},
+      {{{"change", change("u", 16, 1, "")}}, prefix + split},
+      {{{"change", change("u", 15, 1, "")}}, prefix + split},
+      {{{"change", change("u", 24, 3, "")}}, prefix + split},
+      {{{"change", change("u", 27, 0, "")}}, prefix + split},
+      {{{"change", change("u", 24, 1, "")}}, prefix + "not a JSON value"},
+      {{{"change", change("u", 1, 0, std::string(65 * kMiB, ' '))}},
+       prefix + "the file would grow to 65.1 MiB, more than the 64 MiB a store file can hold; "
+                "the value was not kept"},
+      {{{"change", Json{{"base", "u"}, {"at", -1}, {"remove", 0}, {"text", ""}}}},
+       prefix + "expected base and text as strings, at and remove as counts"},
+      {{{"change", Json{{"base", "u"}, {"at", 1}, {"remove", 0}}}},
+       prefix + "expected base and text as strings, at and remove as counts"},
+      {{{"change", "[1]"}}, prefix + "invalid type: string \"[1]\", expected a map"},
+      {{{"change", change("u", 24, 1, "3")}, {"tag", std::string(129, 't')}},
+       "invalid args `tag` for command `plugin:store|set`: longer than 128 bytes"},
+      {{{"rid", 999}, {"change", change("u", 24, 1, "3")}}, "resource id 999 is invalid"},
+  };
+  for (const auto& [args, error] : refused) {
+    EXPECT_EQ(set(args), fake::fail(error)) << args.dump().substr(0, 200);
+    EXPECT_EQ(store->get("board"), Json::parse(text));
+  }
+  // Still the text tagged "u".
+  ASSERT_EQ(set({{"change", change("u", 24, 1, "3")}, {"tag", "v"}}), fake::ok());
+  EXPECT_EQ((*store->get("board"))["c"], 3);
+
+  // Whatever else sets the key, removes it or reads the file again forgets
+  // the tag: a change made to the old text would be made to another one.
+  const std::pair<const char*, std::function<void()>> forgetting[] = {
+      {"set whole without a tag",
+       [&] {
+         set({{"json", text}});
+       }},
+      {"set by value",
+       [&] {
+         set({{"value", Json::parse(text)}});
+       }},
+      {"set by the host", [&] { ASSERT_TRUE(store->set("board", Json::parse(text)).ok()); }},
+      {"removed",
+       [&] {
+         f.call("main", "plugin:store|delete", {{"rid", rid}, {"key", "board"}});
+       }},
+      {"read again",
+       [&] {
+         f.call("main", "plugin:store|reload", {{"rid", rid}});
+       }},
+  };
+  for (const auto& [what, forget] : forgetting) {
+    ASSERT_EQ(set({{"json", text}, {"tag", "w"}}), fake::ok()) << what;
+    forget();
+    EXPECT_EQ(set({{"change", change("w", 24, 1, "4")}, {"tag", "x"}}), fake::fail(prefix + stale))
+        << what;
+  }
+}
+
 // Nothing is kept that the store would not read back: a value that would
 // make the file larger than the read limit is refused when it is set (a
 // 70 MB value was once written, and the whole file set aside at the next

@@ -46,8 +46,17 @@ class JsonStore {
   Result<void> set(const std::string& key, Json value);
   // Sets `key` to the value written as the JSON text `text`; fails, leaving
   // the store as it was, for text that is not one JSON value or that nests
-  // too deeply for the file to be read back, and as set() does.
-  Result<void> set_text(const std::string& key, std::string text);
+  // too deeply for the file to be read back, and as set() does. A non-empty
+  // `tag` names this text, so that a later change can be made to it.
+  Result<void> set_text(const std::string& key, std::string text, std::string tag = {});
+  // Changes the text set under `key` with the tag `base`: `remove` UTF-16
+  // code units from the UTF-16 offset `at` become `insert` (offsets as the
+  // page counts them in its strings), and the result is named `tag`. Fails,
+  // leaving the store as it was, when `key` holds no text with that tag (it
+  // was set, removed or read again since), when the offsets do not fall on
+  // whole characters of the text, and as set_text() does for the result.
+  Result<void> change_text(const std::string& key, const std::string& base, size_t at,
+                           size_t remove, std::string_view insert, std::string tag);
   // Fails, saying why, when a value whose JSON text has `text_bytes` bytes
   // set under `key` would make the file too large to be read back.
   [[nodiscard]] Result<void> check_room(const std::string& key, size_t text_bytes) const;
@@ -64,10 +73,11 @@ class JsonStore {
 
  private:
   // A value, or the checked JSON text of one, with the length of its text
-  // once known.
+  // once known and the tag the text was set with (empty for none).
   struct Entry {
     std::variant<Json, std::string> value;
     mutable std::optional<size_t> text_bytes;
+    std::string tag;
   };
 
   // The folder that holds the file, opened beneath the root.
