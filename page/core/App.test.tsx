@@ -7,6 +7,7 @@ import { createFakeStore, type FakeStore } from "../data/fakeStore";
 import type { ProfileData } from "../data/profiles";
 import { injectAppStore } from "../data/store";
 import { appIconCache } from "../board/appIcons";
+import { settleStartup } from "./startup";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),
@@ -155,6 +156,38 @@ describe("start-up", () => {
     expect(calls("plugin:dialog|message")).toEqual([
       expect.objectContaining({ message: store.recovered, kind: "warning" }),
     ]);
+  });
+});
+
+describe("start-up run before the first render", () => {
+  it.each([
+    ["the first launch", {}, "Guide", "guide_tab"],
+    [
+      "stored data",
+      { profile_data: twoProfiles(), settings: { alwaysOnTop: true } },
+      "General",
+      "general",
+    ],
+  ])("shows the board of %s in the first render", async (_, initial, heading, tab) => {
+    store = createFakeStore(initial);
+    injectAppStore(store);
+    render(<App startup={await settleStartup()} />);
+    expect(screen.queryByTestId("loading")).toBeNull();
+    expect(title()).toBe(heading);
+    expect(activeTab()).toBe(tab);
+    // What the start-up told the host is not told twice; its later work runs.
+    await waitFor(() => expect(store.data.get("settings")).toHaveProperty("lastCheckedVersion"));
+    expect(calls("set_always_on_top")).toHaveLength(1);
+    expect(calls("update_global_shortcut")).toHaveLength(1);
+  });
+
+  it("shows the store's error at once", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    store.failOn("get", "Permission denied");
+    render(<App startup={await settleStartup()} />);
+    expect(screen.getByTestId("load-error")).toHaveTextContent(
+      'Could not read "profile_data" in store.json: Permission denied',
+    );
   });
 });
 

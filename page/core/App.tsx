@@ -27,7 +27,7 @@ import { SETTINGS_TAB_ID, type Item } from "../data/profiles";
 import { createDefaultSettings, saveSettings, type SettingsRecord } from "../data/settings";
 import { ErrorBoundary } from "../shared/ErrorBoundary";
 import { Sidebar } from "./Sidebar";
-import { runStartup } from "./startup";
+import { runStartup, type StartupOutcome, type StartupState } from "./startup";
 import { errorText } from "../data/store";
 import { appContainerStyle } from "./theme";
 import { useBoard } from "./useBoard";
@@ -42,12 +42,28 @@ import { useShortcutActivated, useWindowReset } from "../window/useAppHostEvents
 import { useWindowEvents } from "../window/useWindowEvents";
 import { classNames } from "../shared/classNames";
 
-export default function App() {
+export interface AppProps {
+  /**
+   * The start-up, when it already ran before the first render (the page
+   * came with the stored data): the first picture is then the board.
+   * Without it the root component runs the start-up itself.
+   */
+  startup?: StartupOutcome;
+}
+
+export default function App({ startup }: AppProps = {}) {
+  const [started] = useState<StartupState | null>(() =>
+    startup && "state" in startup ? startup.state : null,
+  );
   const { hud, showHud } = useHud();
   const audio = useAudioPreview({ showHud });
   const { playAudio } = audio;
   const { saves, saveStatus } = useSaves();
-  const board = useBoard(showHud, saves);
+  const board = useBoard(
+    showHud,
+    saves,
+    started ? { board: started.board, profileBeforeGuide: started.profileBeforeGuide } : undefined,
+  );
   const {
     loadBoard,
     setActiveTabId,
@@ -73,7 +89,9 @@ export default function App() {
   const colorTools = useColorTools(board.saveItem, platform);
   const { colorClick, colorAction } = colorTools;
 
-  const [settings, applySettings] = useState<SettingsRecord>(createDefaultSettings);
+  const [settings, applySettings] = useState<SettingsRecord>(
+    () => started?.settings ?? createDefaultSettings(),
+  );
   const setSettings = useLanguageReadySettings(applySettings);
   /** Stores a changed record; a failed save is told and tried again. */
   const storeSettings = useCallback(
@@ -89,13 +107,15 @@ export default function App() {
     [saves, setSettings],
   );
   const [isEditMode, setIsEditMode] = useState(false);
-  const [isLoading, setIsLoading] = useState(true);
-  const [guideAtStartup, setGuideAtStartup] = useState<GuideAtStartup>({
-    loading: true,
-    language: undefined,
-  });
-  const [loadError, setLoadError] = useState<string | null>(null);
-  const [isAlwaysOnTop, setIsAlwaysOnTop] = useState(false);
+  const [isLoading, setIsLoading] = useState(started === null);
+  const [guideAtStartup, setGuideAtStartup] = useState<GuideAtStartup>(() => ({
+    loading: started === null,
+    language: started?.settings.language,
+  }));
+  const [loadError, setLoadError] = useState<string | null>(() =>
+    startup && "error" in startup ? errorText(startup.error) : null,
+  );
+  const [isAlwaysOnTop, setIsAlwaysOnTop] = useState(started?.alwaysOnTop ?? false);
   const [clipboardItem, setClipboardItem] = useState<WidgetClipboard | null>(null);
   const [isDraggingOut, setIsDraggingOut] = useState(false);
   useEffect(() => subscribeDragOut(setIsDraggingOut), []);
@@ -119,9 +139,14 @@ export default function App() {
 
   const pastedPictureQuestion = usePastedPictureQuestion();
 
-  // Start-up: read the stored data once. The first launch opens the guide.
+  // Start-up: read the stored data once, unless that was done before the
+  // first render. The first launch opens the guide.
   useEffect(() => {
     mounted.current = true;
+    if (!startupBegun.current && startup) {
+      startupBegun.current = true;
+      if (started) void checkAtStartup(started.settings);
+    }
     if (!startupBegun.current) {
       startupBegun.current = true;
       runStartup().then(
@@ -143,7 +168,7 @@ export default function App() {
     return () => {
       mounted.current = false;
     };
-  }, [loadBoard, checkAtStartup]);
+  }, [loadBoard, checkAtStartup, startup, started]);
 
   useGuideLanguage(settings.language, replaceSystemProfiles, guideAtStartup);
 

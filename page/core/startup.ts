@@ -137,6 +137,17 @@ function firstTabIcons(dataRead: Promise<ProfileData>): Promise<void> {
   );
 }
 
+/** How the start-up ended: the state to show, or why the stored data could not be read. */
+export type StartupOutcome = { state: StartupState } | { error: unknown };
+
+/** Runs the start-up to its end, failure included. */
+export function settleStartup(): Promise<StartupOutcome> {
+  return runStartup().then(
+    (state) => ({ state }),
+    (error: unknown) => ({ error }),
+  );
+}
+
 export async function runStartup(): Promise<StartupState> {
   // The board, the settings, the store's own notice and the guide's paths do
   // not depend on one another: all are asked for at once, and the icons of

@@ -51,15 +51,22 @@ export function initialBoard(): BoardState {
   };
 }
 
+/** A board read before the first render, and the user profile the guide returns to. */
+export interface LoadedBoard {
+  board: BoardState;
+  profileBeforeGuide: string;
+}
+
 /**
  * `saves` stores every change of the user's data; a failed save stays
- * pending there and is told to the user.
+ * pending there and is told to the user. `loaded` is the board to start
+ * with, when it was read before the first render.
  */
-export function useBoard(showHud: ShowHud, saves: SaveQueue) {
-  const [board, setBoardState] = useState<BoardState>(initialBoard);
+export function useBoard(showHud: ShowHud, saves: SaveQueue, loaded?: LoadedBoard) {
+  const [board, setBoardState] = useState<BoardState>(() => loaded?.board ?? initialBoard());
   const boardRef = useRef(board);
   /** The user profile to return to from the guide. */
-  const profileBeforeGuide = useRef<string>(DEFAULT_PROFILE_ID);
+  const profileBeforeGuide = useRef<string>(loaded?.profileBeforeGuide ?? DEFAULT_PROFILE_ID);
 
   const getBoard = useCallback(() => boardRef.current, []);
   const commit = useCallback(

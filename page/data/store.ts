@@ -2,6 +2,7 @@
 // stored key of the page ("settings", "profile_data" and the older "tabs" and
 // "items") is read and written through `appStore`.
 import { load } from "../shell/store";
+import type { StoreSnapshot } from "./storeSnapshot";
 
 /** The part of a key-value store that the page uses. */
 export interface StoreBackend {
@@ -63,6 +64,20 @@ const openDefault = (): Promise<StoreBackend> => load(STORE_FILE);
 
 let injected: StoreBackend | null = null;
 let opening: Promise<StoreBackend> | null = null;
+/**
+ * Values the document came with. Each key is read from it once; the first
+ * change to the store drops it, so nothing older than a change is read.
+ */
+let snapshot: StoreSnapshot | null = null;
+
+/** The stored value of `key` from the document's snapshot, once. */
+function fromSnapshot(key: string): { value: unknown } | null {
+  if (!snapshot?.read.has(key)) return null;
+  const value = snapshot.values.get(key);
+  snapshot.read.delete(key);
+  snapshot.values.delete(key);
+  return { value };
+}
 
 /** Opens the store file on first use; a failed open is retried on the next use. */
 function backend(): Promise<StoreBackend> {
@@ -95,18 +110,23 @@ async function run<T>(
  */
 export const appStore = {
   get<T = unknown>(key: string): Promise<T | undefined> {
+    const taken = fromSnapshot(key);
+    if (taken) return Promise.resolve(taken.value as T | undefined);
     return run("get", key, (s) => s.get<T>(key));
   },
   set(key: string, value: unknown): Promise<void> {
+    snapshot = null;
     return run("set", key, (s) => s.set(key, value));
   },
   delete(key: string): Promise<boolean> {
+    snapshot = null;
     return run("delete", key, (s) => s.delete(key));
   },
   keys(): Promise<string[]> {
     return run("keys", undefined, (s) => s.keys());
   },
   save(): Promise<void> {
+    snapshot = null;
     return run("save", undefined, (s) => s.save());
   },
   /**
@@ -114,9 +134,18 @@ export const appStore = {
    * (the page then starts from defaults), or null.
    */
   async recoveredNotice(): Promise<string | null> {
+    if (snapshot) return snapshot.recovered;
     return (await backend()).recovered ?? null;
   },
 };
+
+/**
+ * Reads at start come from `values` (the document's snapshot of the store
+ * file) instead of the host; null reads from the host again.
+ */
+export function setStoreSnapshot(values: StoreSnapshot | null): void {
+  snapshot = values;
+}
 
 /**
  * Replaces the store behind `appStore` (tests use an in-memory store);
@@ -125,4 +154,5 @@ export const appStore = {
 export function injectAppStore(store: StoreBackend | null): void {
   injected = store;
   opening = null;
+  snapshot = null;
 }

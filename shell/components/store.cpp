@@ -122,6 +122,13 @@ std::optional<Json> JsonStore::get(const std::string& key) const {
   return std::get<Json>(it->second.value);
 }
 
+std::optional<std::string> JsonStore::text(const std::string& key) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(&it->second.value)) return *text;
+  return json_text(std::get<Json>(it->second.value));
+}
+
 size_t JsonStore::member_bytes(const std::string& key, const Entry& entry) const {
   if (!entry.text_bytes) {
     const auto* text = std::get_if<std::string>(&entry.value);

@@ -1,10 +1,12 @@
 #include "shell/app.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "glob.hpp"
 #include "shell/components/core_plugins.hpp"
 #include "shell/components/menu.hpp"
+#include "shell/document_data.hpp"
 #include "shell/json_text.hpp"
 #include "shell/log.hpp"
 
@@ -248,6 +250,17 @@ Result<ServedAsset> App::serve_page(std::string_view path) {
   if (r && r->fallback) {
     log_err("Asset not found: " + std::string(path) + " (serving the entry document)");
   }
+  if (r && r->mime == "text/html" && document_data_) {
+    try {
+      if (auto data = document_data_(*this, r->path);
+          data && !embed_document_data(r->body, *data)) {
+        log_out("The document data for " + r->path + " (" + std::to_string(data->size()) +
+                " bytes) was left out; the page asks for it instead");
+      }
+    } catch (const std::exception& e) {
+      log_err("The document data for " + r->path + " could not be made: " + e.what());
+    }
+  }
   return r;
 }
 
@@ -282,6 +295,11 @@ Builder& Builder::setup(SetupHook hook) {
   return *this;
 }
 
+Builder& Builder::document_data(DocumentDataHook hook) {
+  document_data_ = std::move(hook);
+  return *this;
+}
+
 Result<std::unique_ptr<App>> Builder::build(Context context, std::unique_ptr<Platform> platform,
                                             std::vector<std::string> args, Paths paths) {
   auto holder = std::make_shared<std::unique_ptr<Platform>>(std::move(platform));
@@ -295,6 +313,7 @@ Result<std::unique_ptr<App>> Builder::build(Context context, const PlatformFacto
   auto app = std::make_unique<App>(std::move(context), nullptr, std::move(args), std::move(paths));
   app->invoke_handler_ = std::move(invoke_handler_);
   app->setup_ = std::move(setup_);
+  app->document_data_ = std::move(document_data_);
   // The shell's own components (events, window operations, menus) come first;
   // the registered ones are initialised in registration order after them.
   std::vector<std::unique_ptr<Component>> all;

@@ -14,6 +14,7 @@
 #include "lib/embedded.hpp"
 #include "lib/setup.hpp"
 #include "lib/shortcut_handler.hpp"
+#include "lib/startup_data.hpp"
 #include "shell/app.hpp"
 #include "shell/components/core_plugins.hpp"
 #include "shell/components/drag.hpp"
@@ -94,6 +95,7 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<ScreenPickerComponent>());
   builder.invoke_handler(invoke_handler);
   builder.setup(setup_app);
+  builder.document_data(startup_document_data);
 
   auto context = configuration();
   if (!context) {

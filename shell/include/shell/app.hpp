@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ class Component {
 
 using InvokeHandler = std::function<bool(Invoke& call)>;
 using SetupHook = std::function<Result<void>(App& app)>;
+// The data a page document is served with (shell/document_data.hpp): the
+// JSON text for the document at `path` (e.g. "/index.html"), or nothing.
+using DocumentDataHook = std::function<std::optional<std::string>(App& app, std::string_view path)>;
 
 class App final : public WindowHost {
  public:
@@ -104,6 +108,7 @@ class App final : public WindowHost {
   std::vector<std::unique_ptr<Component>> components_;
   InvokeHandler invoke_handler_;
   SetupHook setup_;
+  DocumentDataHook document_data_;
   std::vector<std::unique_ptr<NativeWindow>> windows_;
   std::map<std::string, std::vector<std::string>> listeners_;  // label -> events
   bool exiting_ = false;
@@ -116,6 +121,7 @@ class Builder {
   Builder& plugin(std::unique_ptr<Component> component);
   Builder& invoke_handler(InvokeHandler handler);
   Builder& setup(SetupHook hook);
+  Builder& document_data(DocumentDataHook hook);
   // Creates the application: prepares every component in registration
   // order, then starts the desktop backend from `make_platform` and
   // initialises every component in registration order.
@@ -128,6 +134,7 @@ class Builder {
   std::vector<std::unique_ptr<Component>> components_;
   InvokeHandler invoke_handler_;
   SetupHook setup_;
+  DocumentDataHook document_data_;
 };
 
 }  // namespace shell

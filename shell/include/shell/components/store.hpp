@@ -41,6 +41,8 @@ class JsonStore {
   [[nodiscard]] const std::optional<std::string>& recovered() const { return recovered_; }
 
   [[nodiscard]] std::optional<Json> get(const std::string& key) const;
+  // The JSON text of the value of `key`, without building the value.
+  [[nodiscard]] std::optional<std::string> text(const std::string& key) const;
   // Sets `key` to `value`; fails, leaving the store as it was, when the
   // file would grow too large to be read back.
   Result<void> set(const std::string& key, Json value);
