@@ -202,13 +202,19 @@ function tree(root) {
 }
 
 // Memory of the process tree in MB, from smaps_rollup, in all and by process
-// name (the web engine's helpers show up under their own names). PSS splits
-// each shared page among every process that maps it, so it moves with
-// whatever else runs on the machine (other WebKit programs share most of the
-// engine's pages); USS (Private_Clean + Private_Dirty) counts only the pages
-// the tree alone holds, and does not.
+// name (the web engine's helpers show up under their own names). Three
+// figures:
+// - dirty (Private_Dirty + Swap): pages the tree has written and holds
+//   alone: heaps, the page's DOM and script engine, caches. Nothing else on
+//   the machine changes it, so it is the figure to compare across runs.
+// - USS (Private_Clean + Private_Dirty): adds the clean pages of files that
+//   no other process maps at that moment. The web engine's libraries are
+//   such files until another WebKit program (or a parallel test) maps them
+//   too, when tens of MB move out of USS.
+// - PSS: each shared page split among all processes that map it; moves
+//   with everything else that runs.
 function treeMemory(root) {
-  const total = { pss: 0, uss: 0 };
+  const total = { pss: 0, uss: 0, dirty: 0 };
   const byName = {};
   for (const p of tree(root)) {
     try {
@@ -216,14 +222,17 @@ function treeMemory(root) {
       const kb = (field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? NaN);
       const pss = kb("Pss") / 1024;
       const uss = (kb("Private_Clean") + kb("Private_Dirty")) / 1024;
-      if (!Number.isFinite(pss) || !Number.isFinite(uss)) continue;
+      const dirty = (kb("Private_Dirty") + kb("Swap")) / 1024;
+      if (![pss, uss, dirty].every(Number.isFinite)) continue;
       const name = readFileSync(`/proc/${p}/comm`, "utf8").trim();
       total.pss += pss;
       total.uss += uss;
-      byName[name] ??= { count: 0, pss: 0, uss: 0 };
+      total.dirty += dirty;
+      byName[name] ??= { count: 0, pss: 0, uss: 0, dirty: 0 };
       byName[name].count += 1;
       byName[name].pss += pss;
       byName[name].uss += uss;
+      byName[name].dirty += dirty;
     } catch {
       /* ended meanwhile */
     }
@@ -232,20 +241,23 @@ function treeMemory(root) {
 }
 
 // The tree's memory once it has held still: sampled every 500 ms from the
-// settled picture on, and taken when the last `window` samples' USS lie
-// within 1 % (at least 0.5 MB) of each other, so a collection or a late
-// allocation of the web engine right after the first picture does not decide
-// the figure. Gives up after `limit` ms and says so.
-async function settledMemory(pid, { window = 6, limit = 60000, first = 2000 } = {}) {
+// settled picture on, and taken when the last `window` samples' dirty figure
+// lie within 1 % (at least 0.5 MB) of each other. The window is 10 s: the
+// program's web process keeps about 10 MB more for several seconds after its
+// first picture and gives it back 10-15 s after starting (a late release of
+// the web engine, not a collection of the page's script), so a shorter
+// window took the figure before or after that release by luck. Gives up
+// after `limit` ms and says so.
+async function settledMemory(pid, { window = 20, limit = 60000, first = 2000 } = {}) {
   await sleep(first);
   const t0 = Date.now();
   const samples = [];
   for (;;) {
     samples.push(treeMemory(pid));
     const last = samples.slice(-window);
-    const uss = last.map((m) => m.uss);
-    const spread = Math.max(...uss) - Math.min(...uss);
-    const still = last.length === window && spread <= Math.max(0.5, 0.01 * Math.min(...uss));
+    const dirty = last.map((m) => m.dirty);
+    const spread = Math.max(...dirty) - Math.min(...dirty);
+    const still = last.length === window && spread <= Math.max(0.5, 0.01 * Math.min(...dirty));
     if (still || Date.now() - t0 > limit) {
       const m = last[last.length - 1];
       return { ...m, waitedMs: first + Date.now() - t0, settled: still };
@@ -256,7 +268,7 @@ async function settledMemory(pid, { window = 6, limit = 60000, first = 2000 } = 
 
 const breakdown = (byName) =>
   Object.entries(byName)
-    .map(([name, { count, pss, uss }]) => `${name}${count > 1 ? ` x${count}` : ""} ${pss.toFixed(1)}/${uss.toFixed(1)}`)
+    .map(([name, { count, pss, uss, dirty }]) => `${name}${count > 1 ? ` x${count}` : ""} ${dirty.toFixed(1)}/${uss.toFixed(1)}/${pss.toFixed(1)}`)
     .join(", ");
 
 // Processor time (ms, user + system) of the tree and the voluntary context
@@ -333,7 +345,7 @@ const sizes = [
 ];
 
 async function memory() {
-  console.log("# idle memory of the process tree once it holds still (USS within 1 % over 3 s), PSS and USS");
+  console.log("# idle memory of the process tree once it holds still (within 1 % over 10 s): dirty, USS and PSS");
   const settled = (w, s) => settledMemory(s.pid, opts.smoke ? { window: 2, limit: 2000, first: 300 } : {});
   const runs = { floor: [], chromium: [] };
   const programRuns = sizes.map(() => []);
@@ -355,7 +367,7 @@ async function memory() {
   if (unsettled) console.log(`${unsettled} measurement(s) did not hold still in the time allowed: taken as they were`);
   const waited = [...runs.floor, ...programRuns.flat()].map((m) => m.waitedMs / 1000);
   console.log(`held still after ${Math.min(...waited).toFixed(1)}-${Math.max(...waited).toFixed(1)} s`);
-  for (const kind of ["uss", "pss"]) {
+  for (const kind of ["dirty", "uss", "pss"]) {
     const of = (xs) => xs.map((m) => m[kind]);
     report(`${kind.toUpperCase()} floor (bare WebKitGTK window)`, of(runs.floor), "MB");
     for (const [i, [label]] of sizes.entries()) report(`${kind.toUpperCase()} program, ${label}`, of(programRuns[i]), "MB", of(runs.floor));
@@ -364,7 +376,7 @@ async function memory() {
       console.log(`${kind.toUpperCase()} program, 200 widgets / Chromium ratio ${(median(of(programRuns[1])) / median(of(runs.chromium))).toFixed(3)}`);
     }
   }
-  console.log(`by process (PSS/USS MB), last run: floor: ${breakdown(floorParts)}`);
+  console.log(`by process (dirty/USS/PSS MB), last run: floor: ${breakdown(floorParts)}`);
   console.log(`                      program, 200 widgets: ${breakdown(programParts)}`);
 }
 
