@@ -516,9 +516,18 @@ async function inPage(binary, body, prepare) {
 }
 
 // A call the way page/shell/bridge.ts makes it: the call as one JSON text,
-// the envelope read back from JSON text.
-const lmxCall = `async (cmd, args) =>
-  JSON.parse(await window.webkit.messageHandlers.lmx.postMessage(JSON.stringify({ cmd, args })))`;
+// its longest text argument of 64 KiB or more beside it, the envelope read
+// back from JSON text.
+const lmxCall = `async (cmd, args) => {
+  let attach = null;
+  for (const [k, v] of Object.entries(args)) {
+    if (typeof v === "string" && v.length >= 64 * 1024 && (attach === null || v.length > args[attach].length)) attach = k;
+  }
+  const post = (m) => window.webkit.messageHandlers.lmx.postMessage(m);
+  if (attach === null) return JSON.parse(await post(JSON.stringify({ cmd, args })));
+  const { [attach]: text, ...rest } = args;
+  return JSON.parse(await post([JSON.stringify({ cmd, args: rest, attach }), text]));
+}`;
 
 // performance.now() is coarse in the web engine, so each figure is the mean
 // of a batch of sequential calls. `call` is the page's own way of calling its
@@ -591,9 +600,9 @@ async function store() {
       const tag = "bench:" + i;
       let tc = tt;
       if (last) {
-        const change = { base: last.tag, ...textChange(last.text, json) };
+        const { at, remove, text } = textChange(last.text, json);
         tc = performance.now();
-        await call("plugin:store|set", { rid, key: "profile_data", change, tag });
+        await call("plugin:store|set", { rid, key: "profile_data", change: { base: last.tag, at, remove }, text, tag });
       } else {
         await call("plugin:store|set", { rid, key: "profile_data", json, tag });
       }

@@ -1,9 +1,11 @@
 import { afterEach, expect, it, vi } from "vitest";
-import { invoke, MAX_CALL_BYTES } from "./bridge";
+import { ATTACH_FROM_LENGTH, invoke, MAX_CALL_BYTES } from "./bridge";
 
 // A host that answers every call with `reply` and keeps what it was sent.
 function host(reply: unknown) {
-  const postMessage = vi.fn<(message: string) => Promise<unknown>>(() => Promise.resolve(reply));
+  const postMessage = vi.fn<(message: string | [string, string]) => Promise<unknown>>(() =>
+    Promise.resolve(reply),
+  );
   window.webkit = { messageHandlers: { lmx: { postMessage } } };
   return postMessage;
 }
@@ -20,7 +22,30 @@ it("sends the call as one JSON text and settles with the envelope's value", asyn
   expect(post).toHaveBeenCalledTimes(1);
   const sent = post.mock.calls[0][0];
   expect(typeof sent).toBe("string");
-  expect(JSON.parse(sent)).toEqual({ cmd: "plugin:store|get", args: { rid: 1, key: "k" } });
+  expect(JSON.parse(sent as string)).toEqual({
+    cmd: "plugin:store|get",
+    args: { rid: 1, key: "k" },
+  });
+});
+
+it("sends the longest text argument of a long one or more beside the call's text", async () => {
+  const post = host(JSON.stringify({ ok: true, value: null }));
+  const long = '"x"'.repeat(ATTACH_FROM_LENGTH);
+  const shorter = "y".repeat(ATTACH_FROM_LENGTH);
+  const justShort = "z".repeat(ATTACH_FROM_LENGTH - 1);
+  await invoke("plugin:store|set", { rid: 1, json: shorter, text: long });
+  await invoke("plugin:store|set", { rid: 1, json: justShort });
+  const [withText, plain] = post.mock.calls.map(([m]) => m);
+  expect(Array.isArray(withText) && withText[1]).toBe(long);
+  expect(JSON.parse((withText as [string, string])[0])).toEqual({
+    cmd: "plugin:store|set",
+    args: { rid: 1, json: shorter },
+    attach: "text",
+  });
+  expect(JSON.parse(plain as string)).toEqual({
+    cmd: "plugin:store|set",
+    args: { rid: 1, json: justShort },
+  });
 });
 
 it.each([
@@ -55,6 +80,11 @@ it("refuses a call larger than the host takes without calling the host", async (
   const post = host(JSON.stringify({ ok: true, value: null }));
   const text = "x".repeat(MAX_CALL_BYTES);
   await expect(invoke("x", { text })).rejects.toBe(
+    "invalid args for command `x`: more than the 129 MiB a call may carry",
+  );
+  // Beside the call's text, the argument counts all the same.
+  const half = "x".repeat(MAX_CALL_BYTES / 2);
+  await expect(invoke("x", { a: half, b: half })).rejects.toBe(
     "invalid args for command `x`: more than the 129 MiB a call may carry",
   );
   expect(post).not.toHaveBeenCalled();

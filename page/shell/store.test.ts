@@ -16,7 +16,8 @@ interface SetArgs {
   key: string;
   json?: string;
   tag?: string;
-  change?: { base: string; at: number; remove: number; text: string };
+  change?: { base: string; at: number; remove: number };
+  text?: string;
 }
 
 // The host's side of setting a text: a change is taken only against the text
@@ -34,9 +35,9 @@ function fakeHost() {
       const now = held.get(a.key);
       if (!now || now.tag !== a.change.base)
         return Promise.reject("not the one the change was made to");
-      const { at, remove, text } = a.change;
+      const { at, remove } = a.change;
       held.set(a.key, {
-        text: now.text.slice(0, at) + text + now.text.slice(at + remove),
+        text: now.text.slice(0, at) + (a.text ?? "") + now.text.slice(at + remove),
         tag: a.tag,
       });
       return Promise.resolve(null);
@@ -138,7 +139,7 @@ it("hands over only what changed since the text last set, in order", async () =>
     [undefined, whole.tag],
     [undefined, changes[0].tag],
   ]);
-  expect(changes.every((c) => (c.change?.text.length ?? Infinity) < 40)).toBe(true);
+  expect(changes.every((c) => (c.text?.length ?? Infinity) < 40)).toBe(true);
   expect(new Set(sets().map((c) => c.tag)).size).toBe(3);
 });
 

@@ -116,8 +116,14 @@ export class Store {
     const tag = `${this.tags}${++this.setCount}`;
     if (base) {
       try {
-        const change = { base: base.tag, ...textChange(base.text, json) };
-        await invoke(cmd("set"), { rid: this.rid, key, change, tag });
+        const { at, remove, text } = textChange(base.text, json);
+        await invoke(cmd("set"), {
+          rid: this.rid,
+          key,
+          change: { base: base.tag, at, remove },
+          text,
+          tag,
+        });
         this.sent.set(key, { text: json, tag });
         return;
       } catch {

@@ -298,10 +298,12 @@ Result<void> JsonStore::save() const {
 
 namespace {
 
-// A change to a text set with a tag, as the page sends it:
-// {"base": tag, "at": offset, "remove": count, "text": inserted}.
+// A change to a text set with a tag, as the page sends it: "change" is
+// {"base": tag, "at": offset, "remove": count} and "text" what goes in
+// (beside the change, so that a long one travels as the bridge carries
+// long texts).
 Result<void> set_changed_text(JsonStore& store, const std::string& key, const Json& change,
-                              std::string tag) {
+                              const Json* text, std::string tag) {
   if (!change.is_object()) return err(invalid_type_text(change, "a map"));
   const auto member = [&change](const char* name) -> const Json* {
     auto it = change.find(name);
@@ -314,13 +316,12 @@ Result<void> set_changed_text(JsonStore& store, const std::string& key, const Js
     return n >= 0 ? std::optional<size_t>(static_cast<size_t>(n)) : std::nullopt;
   };
   const Json* base = member("base");
-  const Json* text = member("text");
   const auto at = count(member("at"));
   const auto remove = count(member("remove"));
-  if (base == nullptr || !base->is_string() || text == nullptr || !text->is_string() || !at ||
-      !remove) {
-    return err("expected base and text as strings, at and remove as counts");
+  if (base == nullptr || !base->is_string() || !at || !remove) {
+    return err("expected base as a string, at and remove as counts");
   }
+  if (text == nullptr || !text->is_string()) return err("expected the text that goes in as text");
   return store.change_text(key, base->get_ref<const std::string&>(), *at, *remove,
                            text->get_ref<const std::string&>(), std::move(tag));
 }
@@ -393,7 +394,9 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
     }
     auto change = call.args.find("change");
     if (change != call.args.end() && !change->is_null()) {
-      auto r = set_changed_text(s, *key, *change, std::move(*tag));
+      auto inserted = call.args.find("text");
+      auto r = set_changed_text(
+          s, *key, *change, inserted != call.args.end() ? &*inserted : nullptr, std::move(*tag));
       if (!r) return reply.reject(invalid_args_text("change", call.cmd, r.error())), true;
       reply.resolve(nullptr);
       return true;

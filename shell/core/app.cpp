@@ -116,11 +116,14 @@ void App::emit_to(const std::string& label, const std::string& event, const Json
   }
 }
 
-Result<void> decode_bridge_message(std::string_view text, BridgeMessage& out) {
-  // Sized before anything reads it: parsing, and answering, a text of any
-  // size would hold the event loop for as long as the page likes.
-  if (text.size() > kMaxBridgeMessageBytes) {
-    return err("invalid bridge message: " + std::to_string(text.size()) + " bytes, more than the " +
+namespace {
+
+// Sized before anything reads it: parsing, and answering, a text of any
+// size would hold the event loop for as long as the page likes. `bytes` is
+// all the call carries.
+Result<Json> parse_call(std::string_view text, size_t bytes) {
+  if (bytes > kMaxBridgeMessageBytes) {
+    return err("invalid bridge message: " + std::to_string(bytes) + " bytes, more than the " +
                std::to_string(kMaxBridgeMessageBytes >> 20) + " MiB a call may carry");
   }
   // The arguments may nest as deep as the shell accepts, below the
@@ -131,9 +134,36 @@ Result<void> decode_bridge_message(std::string_view text, BridgeMessage& out) {
   if (!parsed.is_object()) return err("invalid bridge message");
   auto cmd = parsed.find("cmd");
   if (cmd == parsed.end() || !cmd->is_string()) return err("invalid bridge message");
-  out.cmd = cmd->get<std::string>();
+  return parsed;
+}
+
+void take_call(Json& parsed, BridgeMessage& out) {
+  out.cmd = parsed["cmd"].get<std::string>();
   auto args = parsed.find("args");
   out.args = args != parsed.end() ? std::move(*args) : Json();
+}
+
+}  // namespace
+
+Result<void> decode_bridge_message(std::string_view text, BridgeMessage& out) {
+  auto parsed = parse_call(text, text.size());
+  if (!parsed) return err(parsed.error());
+  take_call(*parsed, out);
+  return {};
+}
+
+Result<void> decode_bridge_message(std::string_view text, std::string attached,
+                                   BridgeMessage& out) {
+  const size_t bytes = text.size() + attached.size();
+  auto parsed = parse_call(text, bytes);
+  if (!parsed) return err(parsed.error());
+  auto name = parsed->find("attach");
+  if (name == parsed->end() || !name->is_string()) return err("invalid bridge message");
+  const std::string key = name->get<std::string>();
+  take_call(*parsed, out);
+  if (out.args.is_null()) out.args = Json::object();
+  if (!out.args.is_object() || out.args.contains(key)) return err("invalid bridge message");
+  out.args[key] = std::move(attached);
   return {};
 }
 

@@ -472,6 +472,38 @@ void GtkNativeWindow::deliver_event(const std::string& name, const std::string& 
                                                  nullptr, nullptr);
 }
 
+namespace {
+
+// The text of a string value, with its length: a NUL inside it must not cut
+// it short.
+std::string string_value_text(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data != nullptr ? data : "", size);
+  g_bytes_unref(bytes);
+  return text;
+}
+
+// [call text, text of the argument it attaches]
+Result<void> decode_call_with_text(JSCValue* value, BridgeMessage& msg) {
+  JSCValue* length = jsc_value_object_get_property(value, "length");
+  const bool pair = jsc_value_is_number(length) != FALSE && jsc_value_to_int32(length) == 2;
+  g_object_unref(length);
+  if (!pair) return err("invalid bridge message");
+  JSCValue* call = jsc_value_object_get_property_at_index(value, 0);
+  JSCValue* text = jsc_value_object_get_property_at_index(value, 1);
+  Result<void> decoded = err("invalid bridge message");
+  if (jsc_value_is_string(call) != FALSE && jsc_value_is_string(text) != FALSE) {
+    decoded = decode_bridge_message(string_value_text(call), string_value_text(text), msg);
+  }
+  g_object_unref(call);
+  g_object_unref(text);
+  return decoded;
+}
+
+}  // namespace
+
 gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
                                             WebKitScriptMessageReply* reply, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
@@ -480,9 +512,11 @@ gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*
   webkit_script_message_reply_ref(reply);
   // The page sends its calls as JSON text and reads the answer as JSON text:
   // one string crosses the process boundary instead of an object the engine
-  // copies member by member. A call posted as an object (a test driving the
-  // page) is answered with an object.
-  const bool as_text = jsc_value_is_string(value) != FALSE;
+  // copies member by member. A call with a long text argument comes as two
+  // strings, the call's text and that argument beside it, unescaped. A call
+  // posted as an object (a test driving the page) is answered with an object.
+  const bool with_text = jsc_value_is_array(value) != FALSE;
+  const bool as_text = with_text || jsc_value_is_string(value) != FALSE;
   // The reply may come later and from another thread; its text is made
   // there, and it is always given back on the main loop.
   auto send = [reply, context, as_text](Json envelope) {
@@ -505,7 +539,9 @@ gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*
   msg.reply = send;
   msg.local_origin = is_our_page(webkit_web_view_get_uri(w->view_));
   Result<void> decoded = err("invalid bridge message");
-  if (as_text) {
+  if (with_text) {
+    decoded = decode_call_with_text(value, msg);
+  } else if (as_text) {
     // With its length: a NUL inside the text must not cut it short.
     GBytes* bytes = jsc_value_to_string_as_bytes(value);
     gsize size = 0;

@@ -190,6 +190,48 @@ TEST(Bridge, MessagesAreDecodedByTypeBeforeAnythingSeesThem) {
   }
 }
 
+// A long text argument may travel beside the call's text: the call names
+// the argument it leaves out, and the text becomes that argument as it
+// came. The call must name one it does not hold, and both texts count
+// against the size a call may carry.
+TEST(Bridge, ATextBesideTheCallBecomesTheArgumentItNames) {
+  const std::string value = R"({"items":["a\"b",1]})";
+  const std::pair<std::string, Json> decoded[] = {
+      {R"({"cmd": "c", "args": {"rid": 1}, "attach": "json"})", {{"rid", 1}, {"json", value}}},
+      {R"({"cmd": "c", "attach": "json"})", {{"json", value}}},
+      {R"({"cmd": "c", "args": null, "attach": "text"})", {{"text", value}}},
+  };
+  for (const auto& [text, args] : decoded) {
+    shell::BridgeMessage m;
+    ASSERT_TRUE(shell::decode_bridge_message(text, value, m).ok()) << text;
+    EXPECT_EQ(m.cmd, "c");
+    EXPECT_EQ(m.args, args) << text;
+  }
+  const std::string refused[] = {
+      R"({"cmd": "c", "args": {"rid": 1}})",
+      R"({"cmd": "c", "args": {"rid": 1}, "attach": 5})",
+      R"({"cmd": "c", "args": {"json": "inside"}, "attach": "json"})",
+      R"({"cmd": "c", "args": [1], "attach": "json"})",
+      R"({"args": {}, "attach": "json"})",
+      R"({"cmd": "c", "attach": "json")",
+  };
+  for (const auto& text : refused) {
+    shell::BridgeMessage m;
+    const auto r = shell::decode_bridge_message(text, value, m);
+    ASSERT_FALSE(r.ok()) << text;
+    EXPECT_EQ(r.error(), "invalid bridge message") << text;
+  }
+  const std::string call = R"({"cmd": "c", "attach": "json"})";
+  const std::string beside(shell::kMaxBridgeMessageBytes - call.size() + 1, ' ');
+  shell::BridgeMessage m;
+  const auto r = shell::decode_bridge_message(call, beside, m);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(),
+            "invalid bridge message: " + std::to_string(shell::kMaxBridgeMessageBytes + 1) +
+                " bytes, more than the 129 MiB a call may carry");
+  EXPECT_TRUE(m.cmd.empty());
+}
+
 // Arguments that are not an object, or that nest too deeply, never reach a
 // component or command: such a call once threw out of the menu component.
 TEST(Bridge, ArgumentsMustBeAnObjectOfBoundedDepth) {

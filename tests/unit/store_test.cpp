@@ -294,9 +294,14 @@ TEST(StoreComponent, AChangeToATaggedTextIsAppliedOnlyToThatText) {
     if (!args.contains("key")) args["key"] = "board";
     return f.call("main", "plugin:store|set", args).envelope;
   };
+  // A change and the text that goes in, as the page's arguments.
   const auto change = [](const std::string& base, size_t at, size_t remove,
                          const std::string& text) {
-    return Json{{"base", base}, {"at", at}, {"remove", remove}, {"text", text}};
+    return Json{{"change", {{"base", base}, {"at", at}, {"remove", remove}}}, {"text", text}};
+  };
+  const auto with = [](Json args, const Json& more) {
+    args.update(more);
+    return args;
   };
   auto* component = f.app->component<shell::StoreComponent>();
   auto store = *component->open("store.json");
@@ -322,7 +327,7 @@ TEST(StoreComponent, AChangeToATaggedTextIsAppliedOnlyToThatText) {
   int n = 1;
   for (const auto& c : applied) {
     const std::string tag = "t" + std::to_string(++n);
-    ASSERT_EQ(set({{"change", c.change}, {"tag", tag}}), fake::ok()) << c.what;
+    ASSERT_EQ(set(with(c.change, {{"tag", tag}})), fake::ok()) << c.what;
     EXPECT_EQ(store->get("board"), c.value) << c.what;
   }
   ASSERT_EQ(f.call("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
@@ -334,32 +339,34 @@ TEST(StoreComponent, AChangeToATaggedTextIsAppliedOnlyToThatText) {
   const std::string split = "the change does not fall on whole characters of the stored value";
   constexpr size_t kMiB = size_t{1} << 20;
   const std::pair<Json, std::string> refused[] = {
-      {{{"change", change("t5", 24, 1, "3")}}, prefix + stale},
-      {{{"change", change("", 24, 1, "3")}}, prefix + stale},
-      {{{"key", "other"}, {"change", change("u", 0, 0, "")}}, prefix + stale},
-      {{{"change", change("u", 16, 1, "")}}, prefix + split},
-      {{{"change", change("u", 15, 1, "")}}, prefix + split},
-      {{{"change", change("u", 24, 3, "")}}, prefix + split},
-      {{{"change", change("u", 27, 0, "")}}, prefix + split},
-      {{{"change", change("u", 24, 1, "")}}, prefix + "not a JSON value"},
-      {{{"change", change("u", 1, 0, std::string(65 * kMiB, ' '))}},
+      {change("t5", 24, 1, "3"), prefix + stale},
+      {change("", 24, 1, "3"), prefix + stale},
+      {with(change("u", 0, 0, ""), {{"key", "other"}}), prefix + stale},
+      {change("u", 16, 1, ""), prefix + split},
+      {change("u", 15, 1, ""), prefix + split},
+      {change("u", 24, 3, ""), prefix + split},
+      {change("u", 27, 0, ""), prefix + split},
+      {change("u", 24, 1, ""), prefix + "not a JSON value"},
+      {change("u", 1, 0, std::string(65 * kMiB, ' ')),
        prefix + "the file would grow to 65.1 MiB, more than the 64 MiB a store file can hold; "
                 "the value was not kept"},
-      {{{"change", Json{{"base", "u"}, {"at", -1}, {"remove", 0}, {"text", ""}}}},
-       prefix + "expected base and text as strings, at and remove as counts"},
-      {{{"change", Json{{"base", "u"}, {"at", 1}, {"remove", 0}}}},
-       prefix + "expected base and text as strings, at and remove as counts"},
+      {{{"change", {{"base", "u"}, {"at", -1}, {"remove", 0}}}, {"text", ""}},
+       prefix + "expected base as a string, at and remove as counts"},
+      {{{"change", {{"at", 1}, {"remove", 0}}}, {"text", ""}},
+       prefix + "expected base as a string, at and remove as counts"},
+      {{{"change", {{"base", "u"}, {"at", 1}, {"remove", 0}}}},
+       prefix + "expected the text that goes in as text"},
       {{{"change", "[1]"}}, prefix + "invalid type: string \"[1]\", expected a map"},
-      {{{"change", change("u", 24, 1, "3")}, {"tag", std::string(129, 't')}},
+      {with(change("u", 24, 1, "3"), {{"tag", std::string(129, 't')}}),
        "invalid args `tag` for command `plugin:store|set`: longer than 128 bytes"},
-      {{{"rid", 999}, {"change", change("u", 24, 1, "3")}}, "resource id 999 is invalid"},
+      {with(change("u", 24, 1, "3"), {{"rid", 999}}), "resource id 999 is invalid"},
   };
   for (const auto& [args, error] : refused) {
     EXPECT_EQ(set(args), fake::fail(error)) << args.dump().substr(0, 200);
     EXPECT_EQ(store->get("board"), Json::parse(text));
   }
   // Still the text tagged "u".
-  ASSERT_EQ(set({{"change", change("u", 24, 1, "3")}, {"tag", "v"}}), fake::ok());
+  ASSERT_EQ(set(with(change("u", 24, 1, "3"), {{"tag", "v"}})), fake::ok());
   EXPECT_EQ((*store->get("board"))["c"], 3);
 
   // Whatever else sets the key, removes it or reads the file again forgets
@@ -386,7 +393,7 @@ TEST(StoreComponent, AChangeToATaggedTextIsAppliedOnlyToThatText) {
   for (const auto& [what, forget] : forgetting) {
     ASSERT_EQ(set({{"json", text}, {"tag", "w"}}), fake::ok()) << what;
     forget();
-    EXPECT_EQ(set({{"change", change("w", 24, 1, "4")}, {"tag", "x"}}), fake::fail(prefix + stale))
+    EXPECT_EQ(set(with(change("w", 24, 1, "4"), {{"tag", "x"}})), fake::fail(prefix + stale))
         << what;
   }
 }

@@ -95,6 +95,12 @@ struct BridgeMessage {
 // the command and arguments of `out` (absent arguments are null). Fails for
 // anything else and for text nested deeper than the shell accepts.
 Result<void> decode_bridge_message(std::string_view text, BridgeMessage& out);
+// Reads a call whose long text argument travels beside its JSON text rather
+// than escaped inside it: the call's object names that argument
+// ({"cmd": ..., "args": {...}, "attach": name}) and `attached` becomes its
+// value. Fails as above, counting both texts against the size a call may
+// carry, and when the call names no argument or one it already holds.
+Result<void> decode_bridge_message(std::string_view text, std::string attached, BridgeMessage& out);
 
 // Files dropped on a window's web view.
 struct FileDrop {
