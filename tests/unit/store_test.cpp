@@ -365,6 +365,13 @@ TEST(StoreComponent, AChangeToATaggedTextIsAppliedOnlyToThatText) {
     EXPECT_EQ(set(args), fake::fail(error)) << args.dump().substr(0, 200);
     EXPECT_EQ(store->get("board"), Json::parse(text));
   }
+  // From a page the program did not serve, a change is refused as every
+  // store call is.
+  EXPECT_EQ(f.call("main", "plugin:store|set",
+                   with(change("u", 24, 1, "3"), {{"rid", rid}, {"key", "board"}}), false)
+                .envelope,
+            fake::fail("Command plugin:store|set not allowed by ACL"));
+  EXPECT_EQ(store->get("board"), Json::parse(text));
   // Still the text tagged "u".
   ASSERT_EQ(set(with(change("u", 24, 1, "3"), {{"tag", "v"}})), fake::ok());
   EXPECT_EQ((*store->get("board"))["c"], 3);
