@@ -82,7 +82,7 @@ shell::Json board_of_10000_items() {
 
 // The host's share of the page setting that board in its store: the call's
 // text decoded, checked and routed to the store, which keeps the value's
-// text (the page hands values over as JSON text).
+// text (the page hands values over as JSON text, beside the call's own).
 void SetStoreOf10000ItemsThroughTheBridge(benchmark::State& state) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("lmx-bench-set-" + std::to_string(::getpid()));
@@ -96,31 +96,32 @@ void SetStoreOf10000ItemsThroughTheBridge(benchmark::State& state) {
           .value());
   app->run();
   shell::Json rid;
-  const auto call = [&](const std::string& text) {
+  const auto call = [&](const std::string& text, const std::string* beside) {
     shell::BridgeMessage m;
     m.local_origin = true;
     m.reply = [&](shell::Json e) { rid = std::move(e); };
-    if (!shell::decode_bridge_message(text, m)) return false;
+    const auto decoded = beside != nullptr ? shell::decode_bridge_message(text, *beside, m)
+                                           : shell::decode_bridge_message(text, m);
+    if (!decoded) return false;
     app->dispatch(app->get_window("main"), "main", std::move(m));
     return rid.value("ok", false);
   };
-  if (!call(R"({"cmd":"plugin:store|load","args":{"path":"store.json"}})")) {
+  if (!call(R"({"cmd":"plugin:store|load","args":{"path":"store.json"}})", nullptr)) {
     state.SkipWithError("the store did not load");
     return;
   }
-  const std::string text =
-      shell::json_text(shell::Json{{"cmd", "plugin:store|set"},
-                                   {"args",
-                                    {{"rid", rid["value"]["rid"]},
-                                     {"key", "profile_data"},
-                                     {"json", shell::json_text(board_of_10000_items())}}}});
+  const std::string text = shell::json_text(
+      shell::Json{{"cmd", "plugin:store|set"},
+                  {"args", {{"rid", rid["value"]["rid"]}, {"key", "profile_data"}}},
+                  {"attach", "json"}});
+  const std::string value = shell::json_text(board_of_10000_items());
   for (auto _ : state) {
-    if (!call(text)) {
+    if (!call(text, &value)) {
       state.SkipWithError("the store refused the value");
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(text.size() * state.iterations()));
+  state.SetBytesProcessed(static_cast<int64_t>(value.size() * state.iterations()));
   app.reset();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -168,16 +169,14 @@ void ChangeOneItemOfAStoreOf10000ThroughTheBridge(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const shell::Json change = {{"cmd", "plugin:store|set"},
-                                {"args",
-                                 {{"rid", rid},
-                                  {"key", "profile_data"},
-                                  {"change",
-                                   {{"base", "t" + std::to_string(n)},
-                                    {"at", at},
-                                    {"remove", 1},
-                                    {"text", n % 2 == 0 ? "1" : "0"}}},
-                                  {"tag", "t" + std::to_string(n + 1)}}}};
+    const shell::Json change = {
+        {"cmd", "plugin:store|set"},
+        {"args",
+         {{"rid", rid},
+          {"key", "profile_data"},
+          {"change", {{"base", "t" + std::to_string(n)}, {"at", at}, {"remove", 1}}},
+          {"text", n % 2 == 0 ? "1" : "0"},
+          {"tag", "t" + std::to_string(n + 1)}}}};
     ++n;
     if (!call(change)) {
       state.SkipWithError(reply.dump().c_str());
