@@ -1,6 +1,7 @@
 #include "shell/components/single_instance.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -208,7 +209,10 @@ Result<void> SingleInstanceComponent::init(App& app) {
     ::close(fd);
     return err("cannot listen on " + socket_path.string() + ": " + e);
   }
-  std::thread([this, &app, fd] { serve(app, fd); }).detach();
+  std::thread([this, &app, fd] {
+    pthread_setname_np(pthread_self(), "instance-guard");
+    serve(app, fd);
+  }).detach();
   return {};
 }
 

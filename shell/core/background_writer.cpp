@@ -1,5 +1,7 @@
 #include "shell/background_writer.hpp"
 
+#include <pthread.h>
+
 #include <utility>
 
 namespace shell {
@@ -20,7 +22,12 @@ void BackgroundWriter::submit(std::filesystem::path path, std::string text) {
   {
     std::lock_guard lock(mutex_);
     pending_[std::move(path)] = std::move(text);
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    if (!thread_.joinable()) {
+      thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "file-writer");
+        run();
+      });
+    }
   }
   wake_.notify_all();
 }

@@ -1,6 +1,7 @@
 #include "lib/tray.hpp"
 
 #include <png.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <system_error>
@@ -129,7 +130,10 @@ std::shared_ptr<TrayHandle> build_tray(shell::App& app, const TrayDeps& deps) {
     deps.start_memory_line(handle);
   } else {
     try {
-      std::thread([handle] { run_memory_display(handle); }).detach();
+      std::thread([handle] {
+        pthread_setname_np(pthread_self(), "lmx-memory");
+        run_memory_display(handle);
+      }).detach();
     } catch (const std::system_error& e) {
       shell::log_err(std::string("failed to spawn thread: ") + e.what());
       std::exit(101);
