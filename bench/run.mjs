@@ -271,9 +271,12 @@ const breakdown = (byName) =>
     .map(([name, { count, pss, uss, dirty }]) => `${name}${count > 1 ? ` x${count}` : ""} ${dirty.toFixed(1)}/${uss.toFixed(1)}/${pss.toFixed(1)}`)
     .join(", ");
 
-// Processor time (ms, user + system) of the tree and the voluntary context
-// switches of each of its threads (each is a thread going to sleep, so they
-// count wake-ups), by process and thread id.
+// Processor time of the tree and, for each of its threads, its voluntary
+// context switches (each is a thread going to sleep, so they count wake-ups)
+// and its time on a processor, by process and thread id. The tree's time
+// (ms, user + system, from /proc/PID/stat) keeps the time of threads that
+// ended, in clock ticks of 10 ms; a thread's (ns, from its schedstat) is
+// fine enough for a few milliseconds in a few seconds, and ends with it.
 function treeActivity(root) {
   const tick = 1000 / 100; // USER_HZ
   let cpuMs = 0;
@@ -287,13 +290,28 @@ function treeActivity(root) {
       for (const t of readdirSync(`/proc/${p}/task`)) {
         const status = readFileSync(`/proc/${p}/task/${t}/status`, "utf8");
         const n = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0);
-        byThread[`${p}/${t}`] = { name: `${proc}/${readFileSync(`/proc/${p}/task/${t}/comm`, "utf8").trim()}`, n };
+        const ms = Number(readFileSync(`/proc/${p}/task/${t}/schedstat`, "utf8").split(" ")[0]) / 1e6;
+        byThread[`${p}/${t}`] = { name: `${proc}/${readFileSync(`/proc/${p}/task/${t}/comm`, "utf8").trim()}`, n, ms };
       }
     } catch {
       /* ended meanwhile */
     }
   }
-  return { cpuMs, byThread };
+  return { cpuMs, byThread, at: performance.now() };
+}
+
+// Wake-ups between two readings of treeActivity, by thread name, and the
+// processor time of the threads that were there at the second. A thread
+// that ended in between took its figures with it; one that began counts
+// from zero.
+function between(a, b) {
+  const byName = {};
+  let cpuMs = 0;
+  for (const [id, { name, n, ms }] of Object.entries(b.byThread)) {
+    byName[name] = (byName[name] ?? 0) + n - (a.byThread[id]?.n ?? 0);
+    cpuMs += ms - (a.byThread[id]?.ms ?? 0);
+  }
+  return { byName, cpuMs };
 }
 
 // --- what is measured ------------------------------------------------------------
@@ -393,26 +411,48 @@ async function hideByShortcut(w, pid) {
 }
 
 // A hidden resident program should sleep: wake-ups and processor time per
-// second of the whole tree over 10 s, once hidden and held still.
+// second of the whole tree once hidden. The web engine does work of its own
+// after a page is hidden, in both programs: a garbage collection 5-80 s
+// later (sometimes a second one), and a message to the hidden page's process
+// every 10 s for the first 20-40 s. Whether one 10-s count catches such a
+// burst is luck; so the minute after hiding is counted in twelve windows of
+// 5 s, and the figure is the median window (what the tree does between
+// bursts), beside the whole minute's mean (bursts included; its processor
+// time counts the threads that ended too).
 async function idle() {
-  const span = opts.smoke ? 1000 : 10000;
-  console.log(`# hidden and idle, 200 widgets: wake-ups (voluntary context switches) and processor time per second over ${span / 1000} s`);
+  const windowMs = opts.smoke ? 500 : 5000;
+  const windows = opts.smoke ? 2 : 12;
+  console.log(`# hidden and idle, 200 widgets: wake-ups (voluntary context switches) and processor time per second, ${windows} windows of ${windowMs / 1000} s after hiding`);
   const measure = async (w, s) => {
     await settledMemory(s.pid, opts.smoke ? { window: 2, limit: 2000, first: 300 } : {});
     await hideByShortcut(w, s.pid);
     await sleep(opts.smoke ? 300 : 3000);
-    const a = treeActivity(s.pid);
-    await sleep(span);
-    const b = treeActivity(s.pid);
-    // A thread that ended in between took its count with it; one that began
-    // counts from zero.
-    const byName = {};
-    for (const [id, { name, n }] of Object.entries(b.byThread)) byName[name] = (byName[name] ?? 0) + n - (a.byThread[id]?.n ?? 0);
-    const perThread = Object.entries(byName)
-      .map(([name, n]) => [name, n / (span / 1000)])
+    const readings = [treeActivity(s.pid)];
+    for (let i = 0; i < windows; i++) {
+      await sleep(windowMs - (performance.now() - readings[readings.length - 1].at));
+      readings.push(treeActivity(s.pid));
+    }
+    const perSecond = (a, b, v) => v / ((b.at - a.at) / 1000);
+    const total = (byName) => Object.values(byName).reduce((sum, n) => sum + n, 0);
+    const wake = [];
+    const cpu = [];
+    for (let i = 1; i < readings.length; i++) {
+      const [a, b] = [readings[i - 1], readings[i]];
+      const d = between(a, b);
+      wake.push(perSecond(a, b, total(d.byName)));
+      cpu.push(perSecond(a, b, d.cpuMs));
+    }
+    const [first, last] = [readings[0], readings[readings.length - 1]];
+    const perThread = Object.entries(between(first, last).byName)
+      .map(([name, n]) => [name, perSecond(first, last, n)])
       .sort((x, y) => y[1] - x[1]);
-    const wakeups = perThread.reduce((sum, [, r]) => sum + r, 0);
-    return { wakeups, cpu: (b.cpuMs - a.cpuMs) / (span / 1000), perThread: perThread.filter(([, r]) => r >= 0.1) };
+    return {
+      wakeups: median(wake),
+      cpu: median(cpu),
+      wakeupsMean: perThread.reduce((sum, [, r]) => sum + r, 0),
+      cpuMean: perSecond(first, last, last.cpuMs - first.cpuMs),
+      perThread: perThread.filter(([, r]) => r >= 0.05),
+    };
   };
   const f = [];
   const p = [];
@@ -421,13 +461,18 @@ async function idle() {
     p.push(await once(program, { prepare: (w) => w.writeStore(boardStore(200)), title: "Lumarix", after: measure }));
   }
   console.log(`load average ${load()}`);
-  report("wake-ups/s floor, hidden", f.map((r) => r.wakeups), "/s");
-  report("wake-ups/s program, hidden", p.map((r) => r.wakeups), "/s", f.map((r) => r.wakeups));
-  report("CPU ms/s floor, hidden", f.map((r) => r.cpu), "ms");
-  report("CPU ms/s program, hidden", p.map((r) => r.cpu), "ms", f.map((r) => r.cpu));
-  const threads = (r) => r.perThread.map(([name, n]) => `${name} ${n.toFixed(1)}`).join(", ");
-  console.log(`by thread (wake-ups/s), last run: floor: ${threads(f[f.length - 1])}`);
-  console.log(`                                  program: ${threads(p[p.length - 1])}`);
+  const of = (runs, key) => runs.map((r) => r[key]);
+  report("wake-ups/s floor, hidden", of(f, "wakeups"), "/s");
+  report("wake-ups/s program, hidden", of(p, "wakeups"), "/s", of(f, "wakeups"));
+  report("  floor, the minute's mean", of(f, "wakeupsMean"), "/s");
+  report("  program, the minute's mean", of(p, "wakeupsMean"), "/s", of(f, "wakeupsMean"));
+  report("CPU ms/s floor, hidden", of(f, "cpu"), "ms");
+  report("CPU ms/s program, hidden", of(p, "cpu"), "ms", of(f, "cpu"));
+  report("  floor, the minute's mean", of(f, "cpuMean"), "ms");
+  report("  program, the minute's mean", of(p, "cpuMean"), "ms", of(f, "cpuMean"));
+  const threads = (r) => r.perThread.map(([name, n]) => `${name} ${n.toFixed(2)}`).join(", ");
+  console.log(`by thread (wake-ups/s over the minute), last run: floor: ${threads(f[f.length - 1])}`);
+  console.log(`                                              program: ${threads(p[p.length - 1])}`);
 }
 
 async function startup() {
