@@ -138,6 +138,14 @@ describe("start-up", () => {
     );
   });
 
+  it("shows a stored board without waiting for the guide's paths", async () => {
+    let answer: (path: string) => void = () => {};
+    host({ get_sample_image_path: () => new Promise((resolve) => (answer = resolve)) });
+    await start({ profile_data: twoProfiles(), settings: { language: "en" } });
+    expect(title()).toBe("General");
+    await act(async () => answer("/data/lmx_icon.png"));
+  });
+
   it("shows the store's error instead of loading for ever", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     store.failOn("get", "Permission denied");

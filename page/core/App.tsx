@@ -110,7 +110,7 @@ export default function App({ startup }: AppProps = {}) {
   const [isLoading, setIsLoading] = useState(started === null);
   const [guideAtStartup, setGuideAtStartup] = useState<GuideAtStartup>(() => ({
     loading: started === null,
-    language: started?.settings.language,
+    language: started?.guideLanguage,
   }));
   const [loadError, setLoadError] = useState<string | null>(() =>
     startup && "error" in startup ? errorText(startup.error) : null,
@@ -156,7 +156,7 @@ export default function App({ startup }: AppProps = {}) {
           applySettings(state.settings);
           if (state.alwaysOnTop !== undefined) setIsAlwaysOnTop(state.alwaysOnTop);
           setIsLoading(false);
-          setGuideAtStartup({ loading: false, language: state.settings.language });
+          setGuideAtStartup({ loading: false, language: state.guideLanguage });
           void checkAtStartup(state.settings);
         },
         (error: unknown) => {

@@ -29,6 +29,12 @@ export interface StartupState {
   /** The user profile the guide returns to. */
   profileBeforeGuide: string;
   isFirstLaunch: boolean;
+  /**
+   * The language the guide was built in with its paths; undefined when the
+   * board was shown without waiting for them (the guide is then built again
+   * once they come).
+   */
+  guideLanguage: string | undefined;
 }
 
 /**
@@ -154,12 +160,16 @@ export async function runStartup(): Promise<StartupState> {
   // the first tab as soon as the board is read.
   const dataRead = loadProfileData();
   const iconsAsked = firstTabIcons(dataRead);
-  const [data, loadedSettings, recovered, [path, editor]] = await Promise.all([
+  const guidePaths = getGuidePaths();
+  const [data, loadedSettings, recovered] = await Promise.all([
     dataRead,
     loadSettingsAndTexts(),
     appStore.recoveredNotice().catch(() => null),
-    getGuidePaths(),
   ]);
+  const isFirstLaunch = data.isFirstLaunch === true;
+  // The first launch opens the guide, whose widgets point at these paths;
+  // any other start shows the board without waiting for them.
+  const [path, editor] = isFirstLaunch ? await guidePaths : ["", ""];
 
   await iconsAsked;
   const { settings } = loadedSettings;
@@ -202,7 +212,7 @@ export async function runStartup(): Promise<StartupState> {
     commonItems: data.commonItems,
   };
 
-  const isFirstLaunch = data.isFirstLaunch === true;
+  const guideLanguage = isFirstLaunch ? settings.language : undefined;
   const firstUser = userProfiles(data.profiles)[0]?.id ?? DEFAULT_PROFILE_ID;
   if (isFirstLaunch) {
     return {
@@ -211,6 +221,7 @@ export async function runStartup(): Promise<StartupState> {
       alwaysOnTop,
       profileBeforeGuide: firstUser,
       isFirstLaunch,
+      guideLanguage,
     };
   }
   const active = resolveActiveProfile(loaded);
@@ -224,5 +235,6 @@ export async function runStartup(): Promise<StartupState> {
     alwaysOnTop,
     profileBeforeGuide: firstUser,
     isFirstLaunch,
+    guideLanguage,
   };
 }

@@ -13,7 +13,10 @@ import { getGuidePaths } from "./startup";
 export interface GuideAtStartup {
   /** True while the start-up is still reading the stored data. */
   loading: boolean;
-  /** The language the start-up built the guide in. */
+  /**
+   * The language the start-up built the guide in; undefined when it built
+   * it without the paths, so that it is built again with them.
+   */
   language: string | null | undefined;
 }
 
