@@ -2,8 +2,9 @@
 // check, the shell's and the program's components and the program's command
 // table, over the fake desktop, with data folders in a temporary folder.
 //
-// Input: the first byte picks the calling window and whether the page is
-// the program's own; the rest is the message's JSON text.
+// Input: the first byte picks the calling window, whether the page is the
+// program's own and whether the call attaches a text argument; the rest is
+// the message's JSON text (and, after a NUL, the attached text).
 
 #include <cstdint>
 #include <cstdlib>
@@ -117,7 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     }
   };
-  if (auto decoded = shell::decode_bridge_message(text, m); !decoded) return 0;
+  // With the third bit set, a NUL splits the input into a call's text and
+  // the text argument it attaches, as the page sends a long one.
+  const size_t nul = (data[0] & 4) != 0 ? text.find('\0') : std::string_view::npos;
+  const auto decoded =
+      nul != std::string_view::npos
+          ? shell::decode_bridge_message(text.substr(0, nul), std::string(text.substr(nul + 1)), m)
+          : shell::decode_bridge_message(text, m);
+  if (!decoded) return 0;
   if (shell::NativeWindow* window = w.app->get_window(label)) {
     w.app->dispatch(window, label, std::move(m));
     w.platform->drain();
