@@ -80,12 +80,9 @@ shell::Json board_of_10000_items() {
   return shell::Json{{"commonItems", std::move(items)}};
 }
 
-// The host's share of the page setting that board in its store: the call's
-// text decoded, checked and routed to the store, which keeps the value's
-// text (the page hands values over as JSON text, beside the call's own).
-void SetStoreOf10000ItemsThroughTheBridge(benchmark::State& state) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("lmx-bench-set-" + std::to_string(::getpid()));
+// A running application with the store component alone, its folders under
+// `dir`, on the fake platform.
+std::unique_ptr<shell::App> running_store_app(const std::filesystem::path& dir) {
   shell::Builder builder;
   builder.plugin(std::make_unique<shell::StoreComponent>());
   auto app = std::move(
@@ -95,6 +92,16 @@ void SetStoreOf10000ItemsThroughTheBridge(benchmark::State& state) {
                  shell::Paths{dir / "roaming", dir / "local"})
           .value());
   app->run();
+  return app;
+}
+
+// The host's share of the page setting that board in its store: the call's
+// text decoded, checked and routed to the store, which keeps the value's
+// text (the page hands values over as JSON text, beside the call's own).
+void SetStoreOf10000ItemsThroughTheBridge(benchmark::State& state) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lmx-bench-set-" + std::to_string(::getpid()));
+  auto app = running_store_app(dir);
   shell::Json rid;
   const auto call = [&](const std::string& text, const std::string* beside) {
     shell::BridgeMessage m;
@@ -134,15 +141,7 @@ BENCHMARK(SetStoreOf10000ItemsThroughTheBridge)->Unit(benchmark::kMillisecond);
 void ChangeOneItemOfAStoreOf10000ThroughTheBridge(benchmark::State& state) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("lmx-bench-change-" + std::to_string(::getpid()));
-  shell::Builder builder;
-  builder.plugin(std::make_unique<shell::StoreComponent>());
-  auto app = std::move(
-      builder
-          .build(std::move(lmx::build_context(shell::AssetTable(lmx::embedded_page())).value()),
-                 std::make_unique<fake::Platform>(), {"lmx"},
-                 shell::Paths{dir / "roaming", dir / "local"})
-          .value());
-  app->run();
+  auto app = running_store_app(dir);
   shell::Json reply;
   const auto call = [&](const shell::Json& message) {
     shell::BridgeMessage m;
