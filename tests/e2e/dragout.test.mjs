@@ -17,15 +17,7 @@ function geometry(w, id) {
 
 // A small GTK program that accepts dropped files and prints their URIs.
 async function startDropTarget(w, x, y) {
-  const target = spawn("/usr/bin/python3", [new URL("./drop_target.py", import.meta.url).pathname, `${x}`, `${y}`], {
-    env: w.env,
-    stdio: ["ignore", "pipe", "ignore"],
-  });
-  w.procs.unshift(target);
-  target.log = "";
-  target.stdout.on("data", (d) => (target.log += d));
-  await waitFor(() => target.log.includes("ready"), { what: "the drop target" });
-  return target;
+  return w.startHelper(new URL("./drop_target.py", import.meta.url).pathname, [`${x}`, `${y}`], "the drop target");
 }
 
 test("a second copy without a display hands over; a file widget drags onto another program; the reset centres", async (t) => {

@@ -242,14 +242,25 @@ export class World {
       bus.on("exit", (c) => reject(new Error(`dbus-daemon exited with ${c}`)));
     });
     this.env.DBUS_SESSION_BUS_ADDRESS = address;
-    const watcher = spawn("/usr/bin/python3", [new URL("./sni_watcher.py", import.meta.url).pathname], {
-      env: this.env,
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    this.procs.unshift(watcher);
-    this.watcherLog = "";
-    watcher.stdout.on("data", (d) => (this.watcherLog += d));
-    await waitFor(() => this.watcherLog.includes("ready"), { what: "the status-notifier watcher" });
+    this.watcher = await this.startHelper(new URL("./sni_watcher.py", import.meta.url).pathname, [],
+      "the status-notifier watcher");
+  }
+
+  // All the status-notifier watcher printed so far.
+  get watcherLog() {
+    return this.watcher?.log;
+  }
+
+  // Starts one of the tests' Python helpers in this world and waits until it
+  // prints "ready"; its output gathers in `log`. `stdin: "pipe"` lets the test
+  // write to it.
+  async startHelper(script, args, what, { stdin = "ignore" } = {}) {
+    const helper = spawn("/usr/bin/python3", [script, ...args], { env: this.env, stdio: [stdin, "pipe", "ignore"] });
+    this.procs.unshift(helper);
+    helper.log = "";
+    helper.stdout.on("data", (d) => (helper.log += d));
+    await waitFor(() => helper.log.includes("ready"), { what });
+    return helper;
   }
 
   // The bus name of the tray item registered last and still there (a

@@ -3,7 +3,6 @@
 // (here a stand-in on the test's own session bus).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { World, waitFor } from "./harness.mjs";
 
 const PORTAL = new URL("./portal_standin.py", import.meta.url).pathname;
@@ -13,14 +12,8 @@ async function waylandWorld(t, portalArgs = []) {
   t.after(() => w.close());
   await w.startSessionBus();
   w.env.XDG_SESSION_TYPE = "wayland";
-  const portal = spawn("/usr/bin/python3", [PORTAL, ...portalArgs], {
-    env: w.env,
-    stdio: ["pipe", "pipe", "ignore"],
-  });
-  w.procs.unshift(portal);
-  w.portalLog = "";
-  portal.stdout.on("data", (d) => (w.portalLog += d));
-  await waitFor(() => w.portalLog.includes("ready"), { what: "the stand-in portal" });
+  const portal = await w.startHelper(PORTAL, portalArgs, "the stand-in portal", { stdin: "pipe" });
+  Object.defineProperty(w, "portalLog", { get: () => portal.log });
   w.portal = (line) => portal.stdin.write(`${line}\n`);
   return w;
 }
