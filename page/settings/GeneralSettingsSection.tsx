@@ -42,7 +42,7 @@ export const languageOptions: readonly { value: LanguageSetting; label: string }
   { value: "de", label: "Deutsch (German)" },
   { value: "es", label: "Español (Spanish)" },
   { value: "fr", label: "Français (French)" },
-  { value: "ko", label: "한국語 (Korean)" },
+  { value: "ko", label: "한국어 (Korean)" },
   { value: "pt", label: "Português (Portuguese)" },
   { value: "vi", label: "Tiếng Việt (Vietnamese)" },
   { value: "zh-hans", label: "简体中文 (Simplified Chinese)" },

@@ -60,6 +60,7 @@ export function TitleTooltips() {
     let hovered: Element | null = null;
     let current: Element | null = null;
     let pressed: Element | null = null;
+    let shownText = "";
     let timer: number | undefined;
 
     // While one is shown, the page may change under a resting pointer: what
@@ -70,8 +71,14 @@ export function TitleTooltips() {
       const anchor = current;
       if (!anchor) return;
       const text = titleOf(anchor);
-      if (!text || !stillUnder(anchor, pointer)) hide();
-      else setShown((old) => (old && old.text !== text ? { anchor, text } : old));
+      if (!text || !stillUnder(anchor, pointer)) {
+        hide();
+      } else if (text !== shownText) {
+        // Only a new text renders again: the tooltip's own placement is a
+        // change of the page too.
+        shownText = text;
+        setShown({ anchor, text });
+      }
     });
     const hide = () => {
       window.clearTimeout(timer);
@@ -87,6 +94,7 @@ export function TitleTooltips() {
       const text = titleOf(anchor);
       if (!text || !stillUnder(anchor, pointer)) return;
       current = anchor;
+      shownText = text;
       setShown({ anchor, text });
       observer.observe(document.body, {
         subtree: true,
