@@ -20,11 +20,12 @@ LMX_RUN_PACKAGES=(
   fonts-noto-cjk fonts-noto-color-emoji gstreamer1.0-libav
 )
 # procps: pgrep, for the end-to-end tests and test.sh; gstreamer1.0-tools:
-# gst-launch-1.0 makes the audio clips of the end-to-end tests.
+# gst-launch-1.0 makes the audio clips of the end-to-end tests; python3-xlib:
+# the freeze meter's pings (tests/e2e/freeze_meter.py, also used by bench/).
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver procps gstreamer1.0-tools
   clang libclang-rt-14-dev
-  python3-dbus python3-gi xclip wmctrl
+  python3-dbus python3-gi python3-xlib xclip wmctrl
   xserver-xorg-core xserver-xorg-video-dummy
 )
 

@@ -199,6 +199,58 @@ async function startDisplay() {
   return { display, procs: [wm, xvfb] };
 }
 
+// A test that checks the window keeps answering fails only on a hold this
+// long: a main loop that a slow disk or a large picture blocks holds for
+// several seconds, and no load of the machine makes a free loop wait that
+// long to come round.
+export const FREEZE_BOUND_MS = 4000;
+
+// How long the program's main loop held, measured from outside by the
+// freeze meter (tests/e2e/freeze_meter.py): it sends the main window a
+// `_NET_WM_PING` every 50 ms and times each answer, which GDK gives on the
+// main loop. Start it with `world.startFreezeMeter()`.
+export class FreezeMeter {
+  constructor(helper) {
+    this.helper = helper;
+    // Written to after the meter ended (the world closing): nothing to tell.
+    helper.stdin.on("error", () => {});
+  }
+
+  async ask(command, answer) {
+    const count = () => (this.helper.log.match(answer) ?? []).length;
+    const before = count();
+    this.helper.stdin.write(`${command}\n`);
+    await waitFor(() => count() > before, { what: `the freeze meter's answer to ${command}` });
+    return [...this.helper.log.matchAll(answer)].pop();
+  }
+
+  // The longest time in ms the window went without answering since the
+  // meter started or was last reset (a ping still unanswered counts until
+  // now), and whether the window is gone.
+  async longestHold() {
+    const m = await this.ask("get", /^hold (\d+)( gone)?$/gm);
+    return { ms: Number(m[1]), gone: Boolean(m[2]) };
+  }
+
+  async reset() {
+    await this.ask("reset", /^reset$/gm);
+  }
+
+  // Throws when the window held for `bound` ms or more; `what` names the
+  // work that was measured.
+  async assertAnswering(what, bound = FREEZE_BOUND_MS) {
+    const { ms, gone } = await this.longestHold();
+    if (gone) throw new Error(`the main window went away during ${what}`);
+    if (ms >= bound) throw new Error(`the main window did not answer for ${ms} ms during ${what}`);
+    return ms;
+  }
+
+  stop() {
+    this.helper.stdin.end();
+    this.helper.kill();
+  }
+}
+
 // One test's world: display, folders, a WebKitWebDriver and helpers.
 export class World {
   static async create({ monitors = 1 } = {}) {
@@ -445,6 +497,32 @@ export class World {
       cpSync(to, from, { recursive: true, verbatimSymlinks: true });
       chmodSync(from, 0o700);
     }
+  }
+
+  // The X window id of the program's main window (its role is "main"),
+  // once it exists.
+  async mainWindow() {
+    return waitFor(
+      () => {
+        for (const pid of this.programPids()) {
+          const r = this.x("xdotool", ["search", "--pid", String(pid)]);
+          for (const id of r.code === 0 ? r.out.split("\n").filter(Boolean) : []) {
+            if (/= "main"$/.test(this.x("xprop", ["-id", id, "WM_WINDOW_ROLE"]).out)) return id;
+          }
+        }
+        return undefined;
+      },
+      { what: "the main window" },
+    );
+  }
+
+  // Starts the freeze meter on the program's main window; it runs until
+  // stopped or until the world closes.
+  async startFreezeMeter() {
+    const window = await this.mainWindow();
+    const helper = await this.startHelper(new URL("./freeze_meter.py", import.meta.url).pathname, [window],
+      "the freeze meter", { stdin: "pipe" });
+    return new FreezeMeter(helper);
   }
 
   // Calls a host command through the page's bridge; resolves with the
