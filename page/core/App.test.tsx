@@ -514,6 +514,25 @@ describe("sidebar and menus", () => {
   });
 });
 
+describe("start at login", () => {
+  it.each([
+    ["switched off in the desktop's settings", false, false],
+    ["still on", true, true],
+  ])("reads as the login entry says when it is %s", async (_, entryOn, shown) => {
+    host({ "plugin:autostart|is_enabled": () => entryOn });
+    await start({ profile_data: twoProfiles(), settings: { language: "en", autostart: true } });
+    fireEvent.contextMenu(screen.getByTestId("sidebar"));
+    await settle();
+    chooseFromMenu("Settings...");
+    expect(screen.getByTestId<HTMLInputElement>("settings-autostart").checked).toBe(shown);
+  });
+
+  it("does not ask for the entry while start at login is off", async () => {
+    await start({ profile_data: twoProfiles(), settings: { language: "en", autostart: false } });
+    expect(calls("plugin:autostart|is_enabled")).toHaveLength(0);
+  });
+});
+
 describe("saves that fail", () => {
   const subjects = () =>
     screen.queryAllByTestId("save-failure-subject").map((li) => li.getAttribute("data-subject"));

@@ -2,7 +2,7 @@
 // the stored always-on-top state and global shortcut to the host, and build
 // the guide. Host failures are logged and the page goes on; a store failure
 // rejects, and the root component shows it.
-import { invoke } from "../shell/bridge";
+import { invoke, pluginCmd } from "../shell/bridge";
 import { message } from "../shell/dialog";
 import { firstTabId, resolveActiveProfile, type BoardState } from "./board";
 import { buildSystemProfiles } from "./guide";
@@ -106,6 +106,26 @@ async function loadSettingsAndTexts(): Promise<LoadedSettings> {
   return loaded;
 }
 
+/**
+ * The settings with start at login off when the desktop's own session
+ * settings switched the program's login entry off: the host leaves such an
+ * entry as the desktop wrote it, and the setting follows the user's choice
+ * there. As with the defaults a stored record is completed with, the change
+ * reaches the store with the next save.
+ */
+async function followLoginEntry(loaded: LoadedSettings): Promise<LoadedSettings> {
+  if (loaded.settings.autostart !== true) return loaded;
+  try {
+    const enabled = await invoke<unknown>(pluginCmd("autostart", "is_enabled"));
+    return enabled === false
+      ? { ...loaded, settings: { ...loaded.settings, autostart: false } }
+      : loaded;
+  } catch (error) {
+    console.warn("Failed to read the start-at-login entry:", error);
+    return loaded;
+  }
+}
+
 /** The longest the board's first picture waits for the icons of its first tab. */
 const ICON_WAIT_MS = 400;
 
@@ -163,7 +183,7 @@ export async function runStartup(): Promise<StartupState> {
   const guidePaths = getGuidePaths();
   const [data, loadedSettings, recovered] = await Promise.all([
     dataRead,
-    loadSettingsAndTexts(),
+    loadSettingsAndTexts().then(followLoginEntry),
     appStore.recoveredNotice().catch(() => null),
   ]);
   const isFirstLaunch = data.isFirstLaunch === true;

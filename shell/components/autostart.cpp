@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "shell/components/global_shortcut.hpp"
 #include "shell/components/store.hpp"
+#include "shell/files.hpp"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -104,9 +105,31 @@ Result<std::string> current_executable() {
 constexpr const char* kNoConfigHome =
     "no configuration folder is known (neither XDG_CONFIG_HOME nor HOME is set)";
 
+// An autostart entry is a few hundred bytes; anything far larger is not one.
+constexpr size_t kMaxEntryBytes = size_t{64} * 1024;
+
+std::string_view trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+// A desktop-entry boolean as GLib's key files read it.
+bool is_true(std::string_view v) { return v == "true" || v == "1"; }
+bool is_false(std::string_view v) { return v == "false" || v == "0"; }
+
+// The entry's text; none when there is no entry.
+Result<std::optional<std::string>> read_entry(const std::string& path) {
+  auto text = read_regular_file(path, kMaxEntryBytes);
+  if (!text) return err("cannot read " + path + ": " + text.error());
+  return text;
+}
+
 }  // namespace
 
-std::string AutostartComponent::entry_text(const std::string& name, const std::string& executable,
+std::string AutostartComponent::entry_text(const std::string& name, const std::string& icon,
+                                           const std::string& executable,
                                            const std::vector<std::string>& args) {
   std::string exec = exec_arg(executable, true);
   for (const auto& a : args) {
@@ -118,15 +141,38 @@ std::string AutostartComponent::entry_text(const std::string& name, const std::s
       << "Type=Application\n"
       << "Version=1.0\n"
       << "Name=" << plain_value(name) << "\n"
+      << "Icon=" << plain_value(icon) << "\n"
       << "Exec=" << exec << "\n"
       << "Terminal=false\n"
       << "X-GNOME-Autostart-enabled=true\n";
   return out.str();
 }
 
+bool AutostartComponent::switched_off(std::string_view text) {
+  bool in_entry = false;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    const std::string_view line = trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (line.starts_with('[')) {
+      in_entry = line == "[Desktop Entry]";
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (!in_entry || eq == std::string_view::npos) continue;
+    const std::string_view key = trimmed(line.substr(0, eq));
+    const std::string_view value = trimmed(line.substr(eq + 1));
+    if (key == "Hidden" && is_true(value)) return true;
+    if (key == "X-GNOME-Autostart-enabled" && is_false(value)) return true;
+  }
+  return false;
+}
+
 Result<void> AutostartComponent::init(App& app) {
   const AppConfig& config = app.config();
   name_ = config.product_name.empty() ? config.identifier : config.product_name;
+  // The name the installed icons carry in the icon theme.
+  icon_ = config.identifier;
   const fs::path home = config_home();
   // Without a home folder the operations fail with a clear text.
   if (!home.empty()) entry_ = (home / "autostart" / (config.identifier + ".desktop")).string();
@@ -137,9 +183,19 @@ Result<void> AutostartComponent::enable() {
   if (entry_.empty()) return err(kNoConfigHome);
   auto exe = current_executable();
   if (!exe) return err(exe.error());
-  auto written = write_file_atomic(entry_, entry_text(name_, *exe, args_));
+  auto written = write_file_atomic(entry_, entry_text(name_, icon_, *exe, args_));
   if (!written) return err("cannot write " + entry_ + ": " + written.error());
   return {};
+}
+
+Result<bool> AutostartComponent::renew() {
+  if (entry_.empty()) return err(kNoConfigHome);
+  auto text = read_entry(entry_);
+  if (!text) return err(text.error());
+  if (*text && switched_off(**text)) return false;
+  auto r = enable();
+  if (!r) return err(r.error());
+  return true;
 }
 
 Result<void> AutostartComponent::disable() {
@@ -152,14 +208,9 @@ Result<void> AutostartComponent::disable() {
 
 Result<bool> AutostartComponent::is_enabled() const {
   if (entry_.empty()) return err(kNoConfigHome);
-  std::ifstream in(entry_);
-  if (!in) return false;
-  // An entry switched off by the desktop's own settings does not count.
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;
-  }
-  return true;
+  auto text = read_entry(entry_);
+  if (!text) return err(text.error());
+  return *text && !switched_off(**text);
 }
 
 bool AutostartComponent::handle(std::string_view op, Invoke& call) {

@@ -29,12 +29,15 @@ shell::Result<void> setup_app_with(shell::App& app, const TrayDeps& tray) {
   if (setting_is_true(settings, "autostart")) {
     auto* autostart = app.component<shell::AutostartComponent>();
     auto r = autostart != nullptr
-                 ? autostart->enable()
-                 : shell::Result<void>(shell::err("start at login is not available"));
-    if (r) {
+                 ? autostart->renew()
+                 : shell::Result<bool>(shell::err("start at login is not available"));
+    if (!r) {
+      shell::log_err("Failed to sync autostart registry path: " + r.error());
+    } else if (*r) {
       shell::log_out("Autostart registry path synced to current exe");
     } else {
-      shell::log_err("Failed to sync autostart registry path: " + r.error());
+      // The page reads the entry as off and stores the setting so.
+      shell::log_out("Autostart entry switched off in the desktop's settings: left as it is");
     }
   }
 

@@ -155,6 +155,22 @@ TEST(Setup, StartAtLoginIsNeverRemovedAndAFailedRenewalIsLogged) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old entry");
     EXPECT_EQ(p.out, kShownLine);
   }
+  {
+    // An entry the desktop's session settings switched off stays as the
+    // desktop wrote it when autostart is on.
+    const std::string off =
+        "[Desktop Entry]\nType=Application\nName=Lumarix\nExec=/old/lmx\nHidden=true\n";
+    Presence p(Json{{"settings", {{"autostart", true}}}}, {"lmx"}, [&](fake::AppFixture&) {
+      fs::create_directories(entry_of().parent_path());
+      std::ofstream(entry_of()) << off;
+    });
+    std::ifstream in(p.entry());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), off);
+    EXPECT_EQ(p.out,
+              "[LMX] Autostart entry switched off in the desktop's settings: left as it is\n" +
+                  kShownLine);
+    EXPECT_EQ(p.err, "");
+  }
   // A file where the autostart folder should be makes the renewal fail;
   // the start goes on.
   Presence p(Json{{"settings", {{"autostart", true}}}}, {"lmx"},

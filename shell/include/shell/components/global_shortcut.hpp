@@ -111,6 +111,12 @@ class GlobalShortcutComponent final : public Component {
 // Start at login for the current user: an XDG autostart entry
 // ($XDG_CONFIG_HOME/autostart/<identifier>.desktop) that starts the current
 // executable with the given arguments.
+//
+// A desktop's session settings switch such an entry off by writing
+// `Hidden=true` (or GNOME's `X-GNOME-Autostart-enabled=false`) into it. That
+// is the user's choice: the entry then reads as off, and renewing it at start
+// leaves it as the desktop wrote it. Only `enable` (the user switching start
+// at login on in the program) writes it afresh.
 class AutostartComponent final : public Component {
  public:
   explicit AutostartComponent(std::vector<std::string> launch_args)
@@ -122,17 +128,24 @@ class AutostartComponent final : public Component {
   Result<void> enable();
   Result<void> disable();
   [[nodiscard]] Result<bool> is_enabled() const;
+  // Points the entry at the current executable unless the desktop switched
+  // it off; answers whether it was written.
+  Result<bool> renew();
   [[nodiscard]] std::string entry_path() const { return entry_; }
 
   // The entry's text for `executable` (quoted as the desktop-entry format
-  // requires) with `args`.
-  static std::string entry_text(const std::string& name, const std::string& executable,
+  // requires) with `args`, shown with the icon of that name.
+  static std::string entry_text(const std::string& name, const std::string& icon,
+                                const std::string& executable,
                                 const std::vector<std::string>& args);
+  // Whether an entry's text says the desktop switched it off.
+  static bool switched_off(std::string_view text);
 
  private:
   std::vector<std::string> args_;
   std::string entry_;
   std::string name_;
+  std::string icon_;
 };
 
 }  // namespace shell
