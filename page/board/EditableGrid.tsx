@@ -328,6 +328,7 @@ export default function EditableGrid({
             <div
               className="edit-grid-guides layout"
               data-testid="edit-grid-guides"
+              aria-hidden="true"
               style={{
                 ...layout.gridStyle,
                 position: "absolute",

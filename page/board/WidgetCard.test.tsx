@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Item } from "../data/profiles";
 import { fakeHost, hostCalls } from "../shared/testHost";
-import { brokenLinkPath, WidgetCard } from "./WidgetCard";
+import { brokenLinkPath, WidgetCard, widgetAccessibleName } from "./WidgetCard";
 
 vi.mock("../shell/bridge", () => ({
   invoke: vi.fn(),
@@ -319,5 +319,51 @@ describe("drag-out", () => {
     fireEvent.click(card(), { detail: 1 });
     act(() => void vi.advanceTimersByTime(250));
     expect(onAction).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("keyboard", () => {
+  it("is a named button in View Mode that acts on Enter and Space at once", () => {
+    const onAction = vi.fn();
+    const onContextMenu = vi.fn();
+    const item = widget({ title: "Docs" });
+    const { rerender } = render(
+      <WidgetCard
+        item={item}
+        isEditMode={false}
+        onAction={onAction}
+        onContextMenu={onContextMenu}
+      />,
+    );
+    const card = screen.getByRole("button", { name: "Docs (URL (Website))" });
+    expect(card.tabIndex).toBe(0);
+    fireEvent.keyDown(card, { key: "Enter", ctrlKey: true });
+    fireEvent.keyDown(card, { key: " " });
+    fireEvent.keyDown(card, { key: "Enter", repeat: true });
+    fireEvent.keyDown(card, { key: "a" });
+    expect(onAction).toHaveBeenCalledTimes(2);
+    expect(onAction).toHaveBeenNthCalledWith(1, {
+      shiftKey: false,
+      ctrlKey: true,
+      altKey: false,
+      metaKey: false,
+    });
+    // The menu key (Shift+F10) reaches the card as a context menu event.
+    fireEvent.contextMenu(card);
+    expect(onContextMenu).toHaveBeenCalledWith(expect.anything(), item);
+
+    // In Edit Mode the card is a group; its edit button takes the keys.
+    rerender(<WidgetCard item={item} isEditMode onAction={onAction} />);
+    const group = screen.getByRole("group", { name: "Docs (URL (Website))" });
+    expect(group).not.toHaveAttribute("tabindex");
+    fireEvent.keyDown(group, { key: "Enter" });
+    expect(onAction).toHaveBeenCalledTimes(2);
+  });
+
+  it.each([
+    [{ type: "app" as const, title: " Editor " }, "Editor (Application/File)"],
+    [{ type: "color" as const, title: "" }, "Color Palette"],
+  ])("names %o as %s", (fields, name) => {
+    expect(widgetAccessibleName(fields)).toBe(name);
   });
 });

@@ -2,9 +2,16 @@
 // runs the widget's action after a short delay that lets a double click pass;
 // widgets whose file or folder is missing carry a badge; in Edit Mode the card
 // shows its edit button.
-import { memo, useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
+import {
+  memo,
+  useEffect,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+  type MouseEvent as ReactMouseEvent,
+} from "react";
 import type { BoardPointerEvent, ClickModifiers } from "./pointer";
-import type { Item } from "../data/profiles";
+import { ITEM_TYPE_NAMES, type Item } from "../data/profiles";
 import { Icon } from "../shared/icons";
 import { isBareProgramName, stripQuotes } from "./paths";
 import { WidgetBody } from "./renderers/WidgetBody";
@@ -28,6 +35,15 @@ export function brokenLinkPath(item: Pick<Item, "type" | "targetPath">): string 
   if (path === "") return null;
   if (item.type === "app" && isBareProgramName(path)) return null;
   return path;
+}
+
+const KIND_NAMES: ReadonlyMap<string, string> = new Map(ITEM_TYPE_NAMES);
+
+/** What assistive technology calls the card: its title and its kind. */
+export function widgetAccessibleName(item: Pick<Item, "type" | "title">): string {
+  const kind = KIND_NAMES.get(item.type) ?? item.type;
+  const title = typeof item.title === "string" ? item.title.trim() : "";
+  return title === "" ? kind : `${title} (${kind})`;
 }
 
 /** Asks the host whether the widget's path exists; false until it answers. */
@@ -113,6 +129,22 @@ export const WidgetCard = memo(function WidgetCard({
     }
   };
 
+  // From the keyboard (View Mode): Enter or Space runs the widget's action at
+  // once, as a click does after its delay.
+  const onKeyDown = (event: ReactKeyboardEvent) => {
+    if (isEditMode || event.target !== event.currentTarget) return;
+    if (event.key !== "Enter" && event.key !== " ") return;
+    if (event.nativeEvent.isComposing || event.repeat) return;
+    event.preventDefault();
+    cancelPendingClick();
+    onAction({
+      shiftKey: event.shiftKey,
+      ctrlKey: event.ctrlKey,
+      altKey: event.altKey,
+      metaKey: event.metaKey,
+    });
+  };
+
   const onCardContextMenu = (event: ReactMouseEvent) => {
     event.stopPropagation();
     onContextMenu?.(event, item);
@@ -124,7 +156,11 @@ export const WidgetCard = memo(function WidgetCard({
       data-testid="widget-card"
       data-item-id={item.id}
       data-item-type={item.type}
+      role={isEditMode ? "group" : "button"}
+      aria-label={widgetAccessibleName(item)}
+      tabIndex={isEditMode ? undefined : 0}
       onClick={onClick}
+      onKeyDown={onKeyDown}
       onContextMenu={onCardContextMenu}
       {...dragHandlers}
     >

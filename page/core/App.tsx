@@ -41,6 +41,7 @@ import { TitleBar } from "../window/TitleBar";
 import { useShortcutActivated, useWindowReset } from "../window/useAppHostEvents";
 import { useWindowEvents } from "../window/useWindowEvents";
 import { classNames } from "../shared/classNames";
+import { installNativeMenuFallback } from "./nativeMenuFallback";
 
 export interface AppProps {
   /**
@@ -119,6 +120,7 @@ export default function App({ startup }: AppProps = {}) {
   const [clipboardItem, setClipboardItem] = useState<WidgetClipboard | null>(null);
   const [isDraggingOut, setIsDraggingOut] = useState(false);
   useEffect(() => subscribeDragOut(setIsDraggingOut), []);
+  useEffect(() => installNativeMenuFallback(window), []);
   const fullscreen = useFullscreenImage(board.activeTabId);
   const { fullscreenImage, setFullscreenImage } = fullscreen;
   /** The grid cell of the last right-click on the board's background. */

@@ -122,4 +122,47 @@ describe("Sidebar tab dragging", () => {
     expect(props.onEditTab).toHaveBeenCalledWith(tabs[1]);
     expect(props.setActiveTabId).not.toHaveBeenCalled();
   });
+
+  it("is a tab list the keyboard walks and opens", () => {
+    const props = renderSidebar({ activeTabId: "a" });
+    const list = screen.getByRole("tablist");
+    const all = screen.getAllByRole("tab");
+    expect(all.map((t) => t.getAttribute("aria-label"))).toEqual(["GENERAL", "A", "B", "C"]);
+    expect(list).not.toContainElement(document.querySelector(".tab-divider[role='separator']"));
+    // Only the open tab is a Tab stop, and it is marked selected.
+    expect(all.map((t) => t.tabIndex)).toEqual([-1, 0, -1, -1]);
+    expect(screen.getByRole("tab", { selected: true })).toBe(entry("a"));
+
+    entry("a").focus();
+    fireEvent.keyDown(entry("a"), { key: "ArrowDown" });
+    expect(document.activeElement).toBe(entry("b"));
+    fireEvent.keyDown(entry("b"), { key: "End" });
+    expect(document.activeElement).toBe(entry("c"));
+    fireEvent.keyDown(entry("c"), { key: "ArrowDown" });
+    expect(document.activeElement).toBe(entry("c"));
+    fireEvent.keyDown(entry("c"), { key: "Home" });
+    expect(document.activeElement).toBe(entry("general"));
+    expect(props.setActiveTabId).not.toHaveBeenCalled();
+    fireEvent.keyDown(entry("general"), { key: "Enter" });
+    expect(props.setActiveTabId).toHaveBeenCalledWith("general");
+
+    // The edit buttons say which tab they edit; Enter on one is the button's.
+    const edit = screen.getByRole("button", { name: "Edit Tab: B" });
+    fireEvent.keyDown(edit, { key: "Enter" });
+    expect(props.setActiveTabId).toHaveBeenCalledTimes(1);
+
+    fireEvent.keyDown(screen.getByRole("button", { name: "Add Tab" }), { key: " " });
+    expect(props.onAddTab).toHaveBeenCalledTimes(1);
+    fireEvent.keyDown(screen.getByRole("button", { name: "Settings" }), { key: "Enter" });
+    expect(props.setActiveTabId).toHaveBeenLastCalledWith("__settings__");
+  });
+
+  it("makes the first tab the Tab stop while the settings page is open", () => {
+    renderSidebar({ activeTabId: "__settings__" });
+    expect(screen.getAllByRole("tab").map((t) => t.tabIndex)).toEqual([0, -1, -1, -1]);
+    expect(screen.getByRole("button", { name: "Settings" })).toHaveAttribute(
+      "aria-pressed",
+      "true",
+    );
+  });
 });

@@ -5,6 +5,7 @@ import {
   useEffect,
   useRef,
   useState,
+  type KeyboardEvent as ReactKeyboardEvent,
   type MouseEvent as ReactMouseEvent,
   type PointerEvent as ReactPointerEvent,
 } from "react";
@@ -15,6 +16,7 @@ import { showTabContextMenu } from "./contextMenus";
 import { GENERAL_TAB_ID, SETTINGS_TAB_ID, type Profile, type Tab } from "../data/profiles";
 import { dropTargetAt, moveTab, startsTabDrag, type DropTarget } from "./tabDrag";
 import { classNames } from "../shared/classNames";
+import { activateOnKey, moveFocusInList } from "../shared/keyboard";
 
 export interface SidebarProps {
   tabs: Tab[];
@@ -74,6 +76,7 @@ export function Sidebar({
   const [draggingId, setDraggingId] = useState<string | null>(null);
   const [dropTarget, setDropTarget] = useState<DropTarget | null>(null);
   const press = useRef<PressRecord | null>(null);
+  const tabListRef = useRef<HTMLUListElement>(null);
   const stopListening = useRef<(() => void) | null>(null);
 
   useEffect(() => () => stopListening.current?.(), []);
@@ -160,11 +163,16 @@ export function Sidebar({
       }}
     >
       <SidebarHeader isAlwaysOnTop={isAlwaysOnTop} onToggleAlwaysOnTop={onToggleAlwaysOnTop} />
-      <ul className="tab-list">
-        {tabs.map((tab) => (
+      <ul className="tab-list" role="tablist" aria-orientation="vertical" ref={tabListRef}>
+        {tabs.map((tab, index) => (
           <SidebarTab
             key={tab.id}
             tab={tab}
+            isActive={tab.id === activeTabId}
+            // One tab is a Tab stop: the open one, else the first.
+            isTabStop={
+              tab.id === activeTabId || (index === 0 && !tabs.some((t) => t.id === activeTabId))
+            }
             className={classNames(
               "tab-item",
               tab.id === activeTabId && "active",
@@ -173,6 +181,11 @@ export function Sidebar({
             )}
             isEditMode={isEditMode}
             onSelect={() => setActiveTabId(tab.id)}
+            onKeyDown={(event) => {
+              if (!moveFocusInList(event, tabListRef.current, "[role='tab']")) {
+                activateOnKey(event, () => setActiveTabId(tab.id));
+              }
+            }}
             onEdit={() => onEditTab(tab)}
             onPointerDown={(event) => onTabPointerDown(event, tab)}
             onContextMenu={(event) => onTabContextMenu(event, tab)}
@@ -183,7 +196,11 @@ export function Sidebar({
             className="tab-item add-tab-item"
             title="Add Tab"
             data-testid="add-tab"
+            role="button"
+            tabIndex={0}
+            aria-label="Add Tab"
             onClick={onAddTab}
+            onKeyDown={(event) => activateOnKey(event, onAddTab)}
           >
             <Icon name="Plus" size={20} />
             <span className="label">Add</span>
@@ -199,7 +216,12 @@ export function Sidebar({
             )}
             title="Settings"
             data-testid="settings-tab"
+            role="button"
+            tabIndex={0}
+            aria-label="Settings"
+            aria-pressed={activeTabId === SETTINGS_TAB_ID}
             onClick={() => setActiveTabId(SETTINGS_TAB_ID)}
+            onKeyDown={(event) => activateOnKey(event, () => setActiveTabId(SETTINGS_TAB_ID))}
           >
             <Icon name="Settings" size={20} />
             <span className="label">Settings</span>
@@ -222,8 +244,11 @@ export function Sidebar({
 interface SidebarTabProps {
   tab: Tab;
   className: string;
+  isActive: boolean;
+  isTabStop: boolean;
   isEditMode: boolean;
   onSelect: () => void;
+  onKeyDown: (event: ReactKeyboardEvent) => void;
   onEdit: () => void;
   onPointerDown: (event: ReactPointerEvent) => void;
   onContextMenu: (event: ReactMouseEvent) => void;
@@ -232,8 +257,11 @@ interface SidebarTabProps {
 function SidebarTab({
   tab,
   className,
+  isActive,
+  isTabStop,
   isEditMode,
   onSelect,
+  onKeyDown,
   onEdit,
   onPointerDown,
   onContextMenu,
@@ -245,7 +273,12 @@ function SidebarTab({
         data-tab-id={tab.id}
         data-testid="sidebar-tab"
         title={tab.name}
+        role="tab"
+        aria-selected={isActive}
+        aria-label={tab.name}
+        tabIndex={isTabStop ? 0 : -1}
         onClick={onSelect}
+        onKeyDown={onKeyDown}
         onPointerDown={onPointerDown}
         onContextMenu={onContextMenu}
       >
@@ -256,6 +289,7 @@ function SidebarTab({
             type="button"
             className="icon-btn edit-tab-btn"
             title="Edit Tab"
+            aria-label={`Edit Tab: ${tab.name}`}
             data-testid="edit-tab"
             onPointerDown={(event) => event.stopPropagation()}
             onClick={(event) => {
@@ -267,7 +301,9 @@ function SidebarTab({
           </button>
         ) : null}
       </li>
-      {tab.id === GENERAL_TAB_ID ? <li className="tab-divider" role="separator" /> : null}
+      {tab.id === GENERAL_TAB_ID ? (
+        <li className="tab-divider" role="none" aria-hidden="true" />
+      ) : null}
     </>
   );
 }

@@ -58,6 +58,18 @@ export interface Tab {
 }
 
 export type ItemType = "app" | "folder" | "url" | "text" | "image" | "color" | "audio" | "action";
+
+/** The name of each kind of widget, as the item editor lists them. */
+export const ITEM_TYPE_NAMES: readonly (readonly [ItemType, string])[] = [
+  ["app", "Application/File"],
+  ["folder", "Folder"],
+  ["url", "URL (Website)"],
+  ["text", "Text"],
+  ["image", "Image"],
+  ["audio", "Audio"],
+  ["color", "Color Palette"],
+  ["action", "LMX Action"],
+];
 export type SizeSetting = "small" | "medium" | "large" | "fill" | number;
 
 export interface Item {

@@ -2,9 +2,12 @@
 // icon, click action and the settings of its type. A save hands the whole
 // widget record to the owner, which stores it and closes the dialog.
 import {
+  createContext,
   lazy,
   Suspense,
   useCallback,
+  useContext,
+  useId,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -15,7 +18,14 @@ import { Icon } from "../shared/icons";
 import { Dialog } from "../shared/Dialog";
 import { SaveCancelFooter } from "../shared/SaveCancelFooter";
 import { getTranslator } from "../locales/i18n";
-import { userProfiles, type Item, type ItemType, type Profile, type Tab } from "../data/profiles";
+import {
+  ITEM_TYPE_NAMES,
+  userProfiles,
+  type Item,
+  type ItemType,
+  type Profile,
+  type Tab,
+} from "../data/profiles";
 import { message, open } from "../shell/dialog";
 import {
   actionTargetTabs,
@@ -56,16 +66,7 @@ export interface ItemEditorDialogProps {
   defaultWidgetHeight?: number;
 }
 
-const TYPE_OPTIONS: readonly (readonly [ItemType, string])[] = [
-  ["app", "Application/File"],
-  ["folder", "Folder"],
-  ["url", "URL (Website)"],
-  ["text", "Text"],
-  ["image", "Image"],
-  ["audio", "Audio"],
-  ["color", "Color Palette"],
-  ["action", "LMX Action"],
-];
+const TYPE_OPTIONS = ITEM_TYPE_NAMES;
 
 const COLOR_FORMATS: readonly (readonly [string, string])[] = [
   ["hex", "HEX (#RRGGBB)"],
@@ -142,7 +143,12 @@ function Select({
   testId?: string;
 }) {
   return (
-    <select value={value} data-testid={testId} onChange={(event) => onChange(event.target.value)}>
+    <select
+      value={value}
+      data-testid={testId}
+      aria-labelledby={useContext(SectionLabelContext)}
+      onChange={(event) => onChange(event.target.value)}
+    >
       {options.map(([v, label]) => (
         <option key={v} value={v}>
           {label}
@@ -152,11 +158,17 @@ function Select({
   );
 }
 
+/** The id of the label of the section a control stands in, which names it. */
+const SectionLabelContext = createContext<string | undefined>(undefined);
+
 function Section({ label, children }: { label?: ReactNode; children: ReactNode }) {
+  const labelId = useId();
   return (
     <div className="form-group">
-      {label !== undefined ? <label>{label}</label> : null}
-      {children}
+      {label !== undefined ? <label id={labelId}>{label}</label> : null}
+      <SectionLabelContext.Provider value={label !== undefined ? labelId : undefined}>
+        {children}
+      </SectionLabelContext.Provider>
     </div>
   );
 }
@@ -302,6 +314,7 @@ export default function ItemEditorDialog({
             rows={2}
             value={state.title}
             placeholder="Leave blank for no title (Enter to add new line)"
+            aria-label="Title"
             data-testid="item-title"
             onChange={(event) => set("title", event.target.value)}
           />
@@ -462,6 +475,7 @@ export default function ItemEditorDialog({
               type="text"
               value={state.targetPath}
               placeholder="https://example.com, or drag & drop here"
+              aria-label="URL"
               data-testid="item-url"
               onChange={(event) => set("targetPath", event.target.value)}
             />
@@ -536,6 +550,7 @@ export default function ItemEditorDialog({
                     type="text"
                     value={state.customIconPath}
                     placeholder="/path/to/icon.png"
+                    aria-label="Icon"
                     data-testid="custom-icon-path"
                     onChange={(event) => set("customIconPath", event.target.value)}
                   />
@@ -572,6 +587,7 @@ export default function ItemEditorDialog({
                 rows={3}
                 value={state.textContent}
                 placeholder="Enter notes, templates, or text to copy..."
+                aria-label="Text Content (Notes or Command)"
                 data-testid="item-text"
                 onChange={(event) => set("textContent", event.target.value)}
               />
@@ -591,6 +607,7 @@ export default function ItemEditorDialog({
                   min={TEXT_SIZE_INPUT.min}
                   max={TEXT_SIZE_INPUT.max}
                   value={state.fontSize}
+                  aria-label="Size (px)"
                   data-testid="text-size"
                   onChange={(event) => set("fontSize", event.target.value)}
                 />

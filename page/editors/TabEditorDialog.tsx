@@ -101,14 +101,15 @@ export default function TabEditorDialog({
     onSave(buildTabRecord(state, initialTab));
   };
 
-  const gridInput = (field: GridField, min: number, placeholder: string, testId?: string) => (
+  const gridInput = (field: GridField, min: number, placeholder: string, label: string) => (
     <input
+      aria-label={label}
       type="number"
       step={1}
       min={min}
       placeholder={placeholder}
       value={state[field]}
-      data-testid={testId ?? `grid-${field}`}
+      data-testid={`grid-${field}`}
       onChange={(event) => set(field, event.target.value)}
     />
   );
@@ -147,6 +148,7 @@ export default function TabEditorDialog({
       <div className="form-group tab-editor-section">
         <label>Icon</label>
         <select
+          aria-label="Icon"
           value={state.iconType}
           data-testid="tab-icon-type"
           onChange={(event) => set("iconType", event.target.value as TabEditorState["iconType"])}
@@ -163,6 +165,7 @@ export default function TabEditorDialog({
                 type="text"
                 value={state.customIconPath}
                 placeholder="/path/to/icon.png (.png, .ico, .svg, .jpg, .webp)"
+                aria-label="Custom Image (File)"
                 data-testid="tab-custom-icon"
                 onChange={(event) => set("customIconPath", event.target.value)}
               />
@@ -203,6 +206,7 @@ export default function TabEditorDialog({
           <label>{t("tab_editor.associated_process")}</label>
           <select
             value=""
+            aria-label="Select from running apps"
             data-testid="tab-process-picker"
             onChange={(event) => {
               if (event.target.value !== "") applyProcess(event.target.value);
@@ -221,6 +225,7 @@ export default function TabEditorDialog({
               value={state.associatedProcess}
               placeholder="e.g. chrome.exe, Code.exe"
               className={running.applied ? "highlight-applied" : undefined}
+              aria-label={t("tab_editor.associated_process")}
               data-testid="tab-process"
               onChange={(event) => set("associatedProcess", event.target.value)}
             />
@@ -239,7 +244,7 @@ export default function TabEditorDialog({
             entry ? (
               <div className="form-group" key={entry[0]}>
                 <label>{entry[1]}</label>
-                {gridInput(entry[0], entry[2], entry[3])}
+                {gridInput(entry[0], entry[2], entry[3], entry[1])}
               </div>
             ) : (
               <div key={`empty-${index}`} />
@@ -248,9 +253,9 @@ export default function TabEditorDialog({
           <div className="form-group grid-settings-wide">
             <label>Default Widget Size (Width × Height)</label>
             <div className="widget-size-inputs">
-              {gridInput("defaultWidgetWidth", 1, "1")}
+              {gridInput("defaultWidgetWidth", 1, "1", "Default Widget Width")}
               <span>×</span>
-              {gridInput("defaultWidgetHeight", 1, "1")}
+              {gridInput("defaultWidgetHeight", 1, "1", "Default Widget Height")}
               <span>slots</span>
             </div>
             <div className="help-text">

@@ -118,6 +118,7 @@ export function TargetPathSection({
       {type === "app" ? (
         <select
           className="running-app-select"
+          aria-label="Select from running apps"
           value=""
           data-testid="running-app-picker"
           onChange={(event) => pick(event.target.value)}

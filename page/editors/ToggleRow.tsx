@@ -1,5 +1,5 @@
 // A labelled switch with an optional "Info" tooltip, as the editors use it.
-import type { ReactNode } from "react";
+import { useId, type ReactNode } from "react";
 import { Icon } from "../shared/icons";
 
 export interface ToggleRowProps {
@@ -21,10 +21,13 @@ export function InfoTip({ text }: { text: string }) {
 }
 
 export function ToggleRow({ label, checked, onChange, tooltip, disabled, testId }: ToggleRowProps) {
+  const labelId = useId();
   return (
     <div className="toggle-row">
       <div className="toggle-label-container">
-        <span className="toggle-label">{label}</span>
+        <span className="toggle-label" id={labelId}>
+          {label}
+        </span>
         {tooltip ? <InfoTip text={tooltip} /> : null}
       </div>
       <label className="switch-toggle">
@@ -32,6 +35,7 @@ export function ToggleRow({ label, checked, onChange, tooltip, disabled, testId 
           type="checkbox"
           checked={checked}
           disabled={disabled}
+          aria-labelledby={labelId}
           data-testid={testId}
           onChange={(event) => onChange(event.target.checked)}
         />

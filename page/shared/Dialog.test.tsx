@@ -111,4 +111,76 @@ describe("Dialog", () => {
     escape();
     expect(lower).toHaveBeenCalledTimes(1);
   });
+
+  describe("focus", () => {
+    const tab = (shiftKey = false) => fireEvent.keyDown(window, { key: "Tab", shiftKey });
+
+    function Opener({ open, body }: { open: boolean; body: "fields" | "buttons" }) {
+      return (
+        <>
+          <button type="button">opener</button>
+          {open ? (
+            <Dialog
+              onClose={() => {}}
+              title="Add Item"
+              footer={
+                <>
+                  <button type="button">Cancel</button>
+                  <button type="button">Save</button>
+                </>
+              }
+            >
+              {body === "fields" ? (
+                <>
+                  <input aria-label="disabled" disabled />
+                  <input aria-label="name" />
+                  <select aria-label="kind" />
+                </>
+              ) : (
+                <p>Nothing to type</p>
+              )}
+            </Dialog>
+          ) : null}
+        </>
+      );
+    }
+
+    it.each([
+      ["its first enabled field", "fields" as const, "name"],
+      ["the confirming button without fields", "buttons" as const, "Save"],
+    ])("goes to %s on opening and back to the opener on closing", (_, body, first) => {
+      const { rerender } = render(<Opener open={false} body={body} />);
+      const opener = screen.getByText("opener");
+      opener.focus();
+      rerender(<Opener open body={body} />);
+      const expected = screen.queryByLabelText(first) ?? screen.getByText(first);
+      expect(document.activeElement).toBe(expected);
+      expect(screen.getByRole("dialog", { name: "Add Item" })).toBeInTheDocument();
+      rerender(<Opener open={false} body={body} />);
+      expect(document.activeElement).toBe(opener);
+    });
+
+    it("keeps Tab and Shift+Tab inside the topmost panel", () => {
+      render(<Opener open body="fields" />);
+      const stops = ["name", "kind"].map((n) => screen.getByLabelText(n));
+      const [close, cancel, save] = [
+        screen.getByTitle("close"),
+        ...screen.getAllByRole("button").slice(-2),
+      ];
+      expect(cancel).toHaveTextContent("Cancel");
+      // The Tab order: close, name, kind, Cancel, Save, then round again.
+      save.focus();
+      tab();
+      expect(document.activeElement).toBe(close);
+      tab(true);
+      expect(document.activeElement).toBe(save);
+      // A focus left behind the panel is brought into it.
+      screen.getByText("opener").focus();
+      tab();
+      expect(document.activeElement).toBe(close);
+      // Within the panel the browser moves the focus itself.
+      stops[0].focus();
+      expect(tab()).toBe(true);
+    });
+  });
 });

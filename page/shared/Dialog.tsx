@@ -1,7 +1,8 @@
 // The page's one modal frame: a dimmed overlay with a centred panel (header,
 // scrolling body, optional footer) that closes on Escape and, when asked, on a
-// click outside the panel.
-import { useEffect, useRef, type DragEventHandler, type ReactNode } from "react";
+// click outside the panel. It takes the focus when it opens, keeps Tab inside
+// while it is the topmost frame and gives the focus back when it closes.
+import { useEffect, useId, useRef, type DragEventHandler, type ReactNode } from "react";
 import { Icon } from "./icons";
 import { classNames } from "./classNames";
 
@@ -39,6 +40,41 @@ function isTopmost(overlay: HTMLElement): boolean {
   return frames.length > 0 && frames[frames.length - 1] === overlay;
 }
 
+/** What Tab stops at inside a panel, in document order. */
+const FOCUSABLE = [
+  "a[href]",
+  "button:not([disabled])",
+  "input:not([disabled]):not([type='hidden'])",
+  "select:not([disabled])",
+  "textarea:not([disabled])",
+  "[tabindex]:not([tabindex='-1'])",
+].join(",");
+
+/** The panel's Tab stops that are shown (a closed section's fields are left out). */
+export function tabStops(panel: HTMLElement): HTMLElement[] {
+  return Array.from(panel.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
+    (element) => !element.closest("[hidden], [inert]") && element.tabIndex >= 0,
+  );
+}
+
+/**
+ * Where the focus goes when a panel opens: its first field, else the button
+ * that confirms (the last one of the footer), else the first Tab stop.
+ */
+export function initialFocus(panel: HTMLElement): HTMLElement | null {
+  const stops = tabStops(panel);
+  const field = stops.find(
+    (element) =>
+      element.closest(".dialog-body") !== null &&
+      (element instanceof HTMLInputElement ||
+        element instanceof HTMLSelectElement ||
+        element instanceof HTMLTextAreaElement),
+  );
+  if (field) return field;
+  const footerButtons = stops.filter((element) => element.closest(".dialog-footer") !== null);
+  return footerButtons[footerButtons.length - 1] ?? stops[0] ?? null;
+}
+
 /** A key event that belongs to an input method's text composition. */
 export function isComposing(event: KeyboardEvent): boolean {
   return event.isComposing || event.keyCode === 229;
@@ -64,6 +100,8 @@ export function Dialog({
   dialogOverlay,
 }: DialogProps) {
   const overlayRef = useRef<HTMLDivElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
+  const titleId = useId();
   const onCloseRef = useRef(onClose);
   useEffect(() => {
     onCloseRef.current = onClose;
@@ -84,6 +122,53 @@ export function Dialog({
     return () => window.removeEventListener("keydown", onKeyDown);
   }, [closeOnEsc]);
 
+  // The focus moves into the panel when it opens and goes back to where it
+  // was (the control that opened it) when it closes, unless the user has put
+  // it somewhere else meanwhile.
+  useEffect(() => {
+    const panel = panelRef.current;
+    if (!panel) return;
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    if (!panel.contains(document.activeElement)) {
+      (initialFocus(panel) ?? panel).focus();
+    }
+    return () => {
+      const active = document.activeElement;
+      const focusLeftWithPanel = active === null || active === document.body || !active.isConnected;
+      if (opener?.isConnected && (focusLeftWithPanel || panel.contains(active))) {
+        opener.focus();
+      }
+    };
+  }, []);
+
+  // Tab and Shift+Tab go round the topmost panel's stops, never behind it.
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
+      const overlay = overlayRef.current;
+      const panel = panelRef.current;
+      if (!overlay || !panel || !isTopmost(overlay)) return;
+      const stops = tabStops(panel);
+      if (stops.length === 0) {
+        event.preventDefault();
+        panel.focus();
+        return;
+      }
+      const index = stops.indexOf(document.activeElement as HTMLElement);
+      const last = stops.length - 1;
+      let next: HTMLElement | null = null;
+      if (index === -1) next = event.shiftKey ? stops[last] : stops[0];
+      else if (event.shiftKey && index === 0) next = stops[last];
+      else if (!event.shiftKey && index === last) next = stops[0];
+      if (next) {
+        event.preventDefault();
+        next.focus();
+      }
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, []);
+
   return (
     <div
       ref={overlayRef}
@@ -94,10 +179,13 @@ export function Dialog({
       }}
     >
       <div
+        ref={panelRef}
         className={classNames("dialog-content", className)}
         style={{ maxWidth }}
         role="dialog"
         aria-modal="true"
+        aria-labelledby={title !== undefined ? titleId : undefined}
+        tabIndex={-1}
         onClick={(event) => event.stopPropagation()}
         onDragEnter={onDragEnter}
         onDragOver={onDragOver}
@@ -110,7 +198,7 @@ export function Dialog({
             {icon ? (
               <Icon name={icon} size={20} style={{ color: iconColor, flexShrink: 0 }} />
             ) : null}
-            <h3>{title}</h3>
+            <h3 id={titleId}>{title}</h3>
             {headerBadge}
           </div>
           <button type="button" className="icon-btn close-btn" title="close" onClick={onClose}>
