@@ -10,20 +10,24 @@ LMX_BUILD_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxrandr-dev libxres-dev
   libdbusmenu-glib-dev libxtst-dev libxdamage-dev
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
-  libbenchmark-dev
+  libbenchmark-dev dpkg-dev
 )
 # fonts-noto-cjk: the program ships Japanese, Korean and Chinese texts;
 # fonts-noto-color-emoji: names and texts of tabs and widgets may hold emoji.
 # gstreamer1.0-libav: the web view's decoders for AAC (.m4a, .aac) and WMA.
+# The Debian package depends on the same (CMakeLists.txt).
 LMX_RUN_PACKAGES=(
   xvfb xauth openbox x11-utils x11-xserver-utils xdotool dbus dbus-x11 imagemagick
   fonts-noto-cjk fonts-noto-color-emoji gstreamer1.0-libav
 )
 # procps: pgrep, for the end-to-end tests and test.sh; gstreamer1.0-tools:
 # gst-launch-1.0 makes the audio clips of the end-to-end tests; python3-xlib:
-# the freeze meter's pings (tests/e2e/freeze_meter.py, also used by bench/).
+# the freeze meter's pings (tests/e2e/freeze_meter.py, also used by bench/);
+# desktop-file-utils, appstream, dex and libgtk-3-bin (gtk-launch) check the
+# installed entries and start the program from them.
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver procps gstreamer1.0-tools
+  desktop-file-utils appstream dex libgtk-3-bin file
   clang libclang-rt-14-dev
   python3-dbus python3-gi python3-xlib xclip wmctrl
   xserver-xorg-core xserver-xorg-video-dummy

@@ -4,7 +4,8 @@
 # UndefinedBehaviorSanitizer, the fuzz targets over their seed corpus,
 # the page's checks and tests (ESLint, Prettier, TypeScript, Vitest) and the
 # end-to-end tests of the real program under Xvfb, one brief run of each
-# benchmark, and a Release build of the program. Exits non-zero on any failure.
+# benchmark, a Release build of the program and its Debian package (installed
+# into this machine, started and removed). Exits non-zero on any failure.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 set -e
@@ -72,7 +73,10 @@ tidy_wait() {
 # the other suites at the lowest priority, on the page of the host build.
 release_build_dir=$LMX_BUILD-release
 release_start() {
-  (lmx_configure "$release_build_dir" -DCMAKE_BUILD_TYPE=Release -DLMX_PAGE_DIST="$LMX_BUILD/page-dist" &&
+  # The Debian package is made from this build (deb_check): installing
+  # needs the program alone, not every target of the build.
+  (lmx_configure "$release_build_dir" -DCMAKE_BUILD_TYPE=Release -DLMX_PAGE_DIST="$LMX_BUILD/page-dist" \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON &&
     nice -n 19 cmake --build "$release_build_dir" -j"$(nproc)" --target lmx) >"$LMX_BUILD/release-build.log" 2>&1 &
   release_pid=$!
   release_started=$SECONDS
@@ -90,6 +94,9 @@ release_wait() {
   lmx_log "   the Release build ran for $((SECONDS - release_started)) s beside the other suites"
   return $status
 }
+# The Debian package of the Release build, installed into this machine,
+# started from its application entry and removed again.
+deb_check() { bash "$LMX_ROOT/scripts/check-deb.sh" "$release_build_dir"; }
 host_tests() { ctest --test-dir "$LMX_BUILD" --output-on-failure -j"$(nproc)"; }
 # The host tests and the fuzz targets come from one clang build with
 # AddressSanitizer and UBSan; any report stops the test and fails it.
@@ -133,7 +140,8 @@ if [ ${#failures[@]} -eq 0 ]; then
   step "page tests" page_tests
   step "end-to-end tests" e2e_tests
   step "benchmarks (one brief run each)" bench_smoke
-  step "Release build (the program, waited for)" release_wait
+  step "Release build (the program, waited for)" release_wait &&
+    step "Debian package (installed, started from its entry, removed)" deb_check
   step "host checks (clang-tidy, waited for)" tidy_wait
 fi
 
