@@ -107,6 +107,9 @@ const en = {
   "settings.backup.import": "Import (Restore Backup)",
   "settings.backup.export_success": "Backup exported successfully.",
   "settings.backup.import_success": "Backup restored successfully.",
+  "settings.backup.widgets_left_out":
+    "{count} widgets in the backup could not be read and were left out ({where}).",
+  "settings.backup.common_tabs": "Common tabs",
   "settings.backup.import_overwrite_notice":
     "Selected data will overwrite your current configuration immediately.",
   "settings.backup.error": "Failed to process backup or restore.",

@@ -107,6 +107,9 @@ const ja = {
   "settings.backup.import": "インポート (バックアップから復元)",
   "settings.backup.export_success": "バックアップをエクスポートしました。",
   "settings.backup.import_success": "バックアップを復元しました。",
+  "settings.backup.widgets_left_out":
+    "バックアップ内の {count} 個のウィジェットは読み取れなかったため除外されました ({where})。",
+  "settings.backup.common_tabs": "共通タブ",
   "settings.backup.import_overwrite_notice": "選択したデータで現在の構成がただちに上書きされます。",
   "settings.backup.error": "バックアップまたは復元の処理に失敗しました。",
   "settings.maintenance.folder_desc":

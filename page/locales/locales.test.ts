@@ -25,6 +25,8 @@ const ENGLISH_FALLBACK_KEYS = [
   "save_failed.retry",
   "settings.shortcut.no_portal",
   "settings.shortcut.desktop_trigger",
+  "settings.backup.widgets_left_out",
+  "settings.backup.common_tabs",
 ];
 
 const CODES = ["en", "ja", "de", "es", "fr", "ko", "pt", "vi", "zh-hans", "zh-hant"] as const;
@@ -87,10 +89,10 @@ const TELLING_ROWS: [string, string[]][] = [
 describe("interface text tables", () => {
   beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadTable)));
 
-  it("has exactly the ten language tables and 158 English keys", () => {
+  it("has exactly the ten language tables and 160 English keys", () => {
     expect([...TABLE_LANGUAGES].sort()).toEqual([...CODES].sort());
     expect(Object.keys(translationTables).sort()).toEqual([...CODES].sort());
-    expect(englishKeys).toHaveLength(158);
+    expect(englishKeys).toHaveLength(160);
     expect(ENGLISH_FALLBACK_KEYS.every((key) => key in en)).toBe(true);
   });
 

@@ -58,6 +58,11 @@ export interface ImportedBackup extends BackupFile {
   holds: { settings: boolean; profiles: boolean };
   /** User profiles past the most there may be, left out of the restore. */
   profilesLeftOut: number;
+  /**
+   * Widgets the file held that could not be read (an unknown type, a field of
+   * the wrong type): how many, by profile (`null` for the common tabs).
+   */
+  widgetsLeftOut: { profileName: string | null; count: number }[];
 }
 
 /** The messages of the errors `validateBackup` throws. */
@@ -171,8 +176,7 @@ function objectMember(
 function readItems(list: unknown[], ctx: ReadContext): Item[] {
   const out: Item[] = [];
   for (const entry of list) {
-    if (!isValidItem(entry)) continue;
-    const item = readItem(entry, ctx);
+    const item = isValidItem(entry) ? readItem(entry, ctx) : null;
     if (item) out.push(item);
   }
   return out;
@@ -204,7 +208,7 @@ function readTabs(
  */
 function readProfiles(list: unknown[], commonTabIds: ReadonlySet<string>, ctx: ReadContext) {
   const seen = new Set<string>();
-  const out: Profile[] = [];
+  const out: { profile: Profile; itemsLeftOut: number }[] = [];
   for (const entry of list) {
     if (!isPlainObject(entry) || typeof entry.id !== "string") continue;
     if (isSystemProfile({ id: entry.id, isSystem: entry.isSystem }) || seen.has(entry.id)) {
@@ -213,12 +217,16 @@ function readProfiles(list: unknown[], commonTabIds: ReadonlySet<string>, ctx: R
     seen.add(entry.id);
     const tabs = Array.isArray(entry.tabs) ? entry.tabs : [];
     const items = Array.isArray(entry.items) ? entry.items : [];
+    const readable = readItems(items, ctx);
     out.push({
-      id: entry.id,
-      name: typeof entry.name === "string" ? entry.name : "Unknown Profile",
-      // A profile's tab never takes the place of a common one.
-      tabs: readTabs(tabs, false, commonTabIds, ctx),
-      items: readItems(items, ctx),
+      profile: {
+        id: entry.id,
+        name: typeof entry.name === "string" ? entry.name : "Unknown Profile",
+        // A profile's tab never takes the place of a common one.
+        tabs: readTabs(tabs, false, commonTabIds, ctx),
+        items: readable,
+      },
+      itemsLeftOut: items.length - readable.length,
     });
   }
   return out;
@@ -252,10 +260,16 @@ export function validateBackup(
   if (!commonTabs.some((t) => t.id === GENERAL_TAB_ID)) {
     commonTabs.unshift({ ...defaultCommonTabs[0] });
   }
-  const commonItems = readItems(listMember(board, "commonItems"), ctx);
+  const storedCommonItems = listMember(board, "commonItems");
+  const commonItems = readItems(storedCommonItems, ctx);
   const commonTabIds = new Set(commonTabs.map((t) => t.id));
   const allProfiles = readProfiles(listMember(board, "profiles"), commonTabIds, ctx);
-  const profiles = allProfiles.slice(0, MAX_USER_PROFILES);
+  const kept = allProfiles.slice(0, MAX_USER_PROFILES);
+  const profiles = kept.map((entry) => entry.profile);
+  const widgetsLeftOut = [
+    { profileName: null, count: storedCommonItems.length - commonItems.length },
+    ...kept.map((entry) => ({ profileName: entry.profile.name, count: entry.itemsLeftOut })),
+  ].filter((entry) => entry.count > 0);
   const activeProfileId =
     typeof board.activeProfileId === "string" ? board.activeProfileId : DEFAULT_PROFILE_ID;
 
@@ -271,7 +285,29 @@ export function validateBackup(
     },
     holds: { settings: storedSettings !== undefined, profiles: storedBoard !== undefined },
     profilesLeftOut: allProfiles.length - profiles.length,
+    widgetsLeftOut,
   };
+}
+
+/**
+ * What the user reads after a restore: that it succeeded and, when board data
+ * was restored, how many widgets of the file were left out and from where.
+ */
+export function restoreSummary(
+  t: (key: string) => string,
+  backup: Pick<ImportedBackup, "widgetsLeftOut">,
+  restoredProfiles: boolean,
+): string {
+  const done = t("settings.backup.import_success");
+  const leftOut = restoredProfiles ? backup.widgetsLeftOut : [];
+  if (leftOut.length === 0) return done;
+  const count = leftOut.reduce((sum, entry) => sum + entry.count, 0);
+  const where = leftOut
+    .map((entry) => `${entry.profileName ?? t("settings.backup.common_tabs")}: ${entry.count}`)
+    .join(", ");
+  return `${done}\n${t("settings.backup.widgets_left_out")
+    .replace("{count}", String(count))
+    .replace("{where}", where)}`;
 }
 
 /** Every tab id of a backup: the common tabs first, then each profile's in order. */

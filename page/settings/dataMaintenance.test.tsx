@@ -231,6 +231,40 @@ describe("import and restore", () => {
     expect(stored().profiles.map((p) => p.id)).toEqual(["w1", "w2", "w3", "w4", "w5"]);
   });
 
+  it("says how many widgets of which profile the restore left out", async () => {
+    await start();
+    const backup = theirs();
+    const board = backup.data.profileData;
+    const broken = [
+      { id: "x1", tabId: "general", type: "hologram", x: 0, y: 0, w: 1, h: 1 },
+      { id: "x2", tabId: "general", type: "text", x: "0", y: 0, w: 1, h: 1 },
+    ];
+    const withBroken = {
+      ...backup,
+      data: {
+        ...backup.data,
+        profileData: {
+          ...board,
+          commonItems: [...board.commonItems, broken[0]],
+          profiles: board.profiles.map((p, n) =>
+            n === 0 ? { ...p, items: [...p.items, ...broken] } : p,
+          ),
+        },
+      },
+    };
+    files.set("/backups/theirs.json", JSON.stringify(withBroken));
+    send("backup-import");
+    await screen.findByTestId("restore-summary");
+    fireEvent.click(screen.getByTestId("restore-confirm"));
+    const name = board.profiles[0].name;
+    await waitFor(() =>
+      expect(alerts).toEqual([
+        "Backup restored successfully.\n3 widgets in the backup could not be read and were " +
+          `left out (Common tabs: 1, ${name}: 2).`,
+      ]),
+    );
+  });
+
   it("restores only the part chosen, and not without a choice", async () => {
     await start();
     files.set(

@@ -22,7 +22,7 @@ import { createDefaultSettings, type SettingsRecord } from "../data/settings";
 import { getTranslator, loadTranslator } from "../locales/i18n";
 import { invoke, pluginCmd } from "../shell/bridge";
 import type { FeatureDialogs } from "../shared/featureDialogs";
-import { planBoardRestore, type ImportedBackup } from "./backup";
+import { planBoardRestore, restoreSummary, type ImportedBackup } from "./backup";
 import { exportBackup, importBackup } from "./backupFile";
 import { announceSettingsReplacement } from "./settingsReplacement";
 
@@ -183,7 +183,7 @@ export function useDataMaintenance(input: DataMaintenanceInput): FeatureDialogs 
           if (board) replaceBoard(board);
           if (settings) await applyToHost(settings);
           const { t: after } = await loadTranslator((settings ?? current).language);
-          window.alert(after("settings.backup.import_success"));
+          window.alert(restoreSummary(after, backup, board !== undefined));
         } catch (error) {
           console.error("Failed to restore backup:", error);
           window.alert(getTranslator(current.language).t("settings.backup.error") + String(error));
