@@ -23,13 +23,14 @@ LMX_RUN_PACKAGES=(
 # procps: pgrep, for the end-to-end tests and test.sh; gstreamer1.0-tools:
 # gst-launch-1.0 makes the audio clips of the end-to-end tests; python3-xlib:
 # the freeze meter's pings (tests/e2e/freeze_meter.py, also used by bench/);
+# trash-cli: the desktop's trash reader that the trash test checks against.
 # desktop-file-utils, appstream, dex and libgtk-3-bin (gtk-launch) check the
 # installed entries and start the program from them.
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver procps gstreamer1.0-tools
   desktop-file-utils appstream dex libgtk-3-bin file
   clang libclang-rt-14-dev
-  python3-dbus python3-gi python3-xlib xclip wmctrl
+  python3-dbus python3-gi python3-xlib xclip wmctrl trash-cli
   xserver-xorg-core xserver-xorg-video-dummy
 )
 

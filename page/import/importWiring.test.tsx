@@ -304,19 +304,56 @@ it("asks from the item editor too, and closes the editor with the question", asy
   expect(screen.queryByTestId("item-delete")).toBeNull();
 });
 
-it("deletes the widget even when its file cannot go to the trash", async () => {
+it("keeps the widget when its file cannot go to the trash, until the user chooses", async () => {
   await start([
     picture("a"),
     { ...picture("keep", 1), type: "text", targetPath: "", isPastedAsset: false },
   ]);
   await choose(screen.getByTestId("board"), "Enter Edit Mode");
-  host({ trash_file: () => Promise.reject("no trash here") });
-  const error = vi.spyOn(console, "error").mockImplementation(() => {});
-  await choose(document.querySelector('[data-item-id="a"]') as Element, "Delete Widget");
-  fireEvent.click(await screen.findByRole("button", { name: "Move File to Trash & Delete" }));
+  host({ trash_file: () => Promise.reject("Invalid cross-device link") });
+  const askToTrash = async () => {
+    await choose(document.querySelector('[data-item-id="a"]') as Element, "Delete Widget");
+    fireEvent.click(await screen.findByRole("button", { name: "Move File to Trash & Delete" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "The image file could not be moved to the Trash: Invalid cross-device link.",
+    );
+  };
+
+  // Kept: nothing changes and nothing says "Deleted".
+  await askToTrash();
+  expect(storedItems().map((i) => i.id)).toEqual(["a", "keep"]);
+  fireEvent.click(screen.getByRole("button", { name: "Keep Widget" }));
+  await settle();
+  expect(dialogTitle()).toBeNull();
+  expect(storedItems().map((i) => i.id)).toEqual(["a", "keep"]);
+  expect(screen.queryByText("Deleted widget")).toBeNull();
+  expect(hostCalls("delete_file_permanently")).toEqual([]);
+
+  // Deleted for good, but that fails too: told, kept.
+  host({
+    trash_file: () => Promise.reject("Invalid cross-device link"),
+    delete_file_permanently: () => Promise.reject("Read-only file system"),
+  });
+  await askToTrash();
+  fireEvent.click(screen.getByRole("button", { name: "Delete for Good" }));
+  expect(
+    await screen.findByText(/could not be deleted: Read-only file system/),
+  ).toBeInTheDocument();
+  expect(screen.queryByRole("button", { name: "Delete for Good" })).toBeNull();
+  expect(storedItems().map((i) => i.id)).toEqual(["a", "keep"]);
+  fireEvent.keyDown(window, { key: "Escape", code: "Escape" });
+  await settle();
+  expect(dialogTitle()).toBeNull();
+
+  // Deleted for good: the file and then the widget go.
+  host({ trash_file: () => Promise.reject("Invalid cross-device link") });
+  await askToTrash();
+  fireEvent.click(screen.getByRole("button", { name: "Delete for Good" }));
   await waitFor(() => expect(storedItems().map((i) => i.id)).toEqual(["keep"]));
-  expect(hostCalls("trash_file")).toEqual([{ path: PICTURE }]);
-  expect(error).toHaveBeenCalledWith("Failed to move file to trash:", "no trash here");
+  // The failed attempt above, then this one.
+  expect(hostCalls("delete_file_permanently")).toEqual([{ path: PICTURE }, { path: PICTURE }]);
+  expect(screen.getByText("Deleted widget")).toBeInTheDocument();
+  expect(dialogTitle()).toBeNull();
 });
 
 it("keeps a pasted picture's file that a widget of another profile still shows", async () => {

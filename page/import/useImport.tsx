@@ -22,6 +22,7 @@ import {
   routeClipboard,
   type ClipboardInfo,
 } from "./importRules";
+import type { PastedFileFailure } from "./DeletePastedAssetDialog";
 import "./dragBanner.css";
 
 const BatchImportDialog = lazy(() => import("./BatchImportDialog"));
@@ -339,31 +340,64 @@ export function useImport(ctx: ImportContext): ImportTools {
     return isFileSharedElsewhere(item, commonItems, profiles);
   };
 
-  const confirmDeletePastedAsset = async (moveToTrash: boolean) => {
-    const slot = deletePastedAssetDialog;
-    if (!slot || deleting.current) return;
-    deleting.current = true;
-    const { item } = slot;
-    if (moveToTrash && item.targetPath) {
-      if (fileInUse(item)) {
-        // Another widget still shows the picture: the file stays.
-        console.warn("Kept the picture file that another widget uses:", item.targetPath);
-      } else {
-        try {
-          await invoke("trash_file", { path: item.targetPath });
-        } catch (error) {
-          console.error("Failed to move file to trash:", error);
-        }
-      }
-    }
+  // The widget goes only once its file went where the user chose; a file
+  // the trash could not take is kept until the user chooses again. The
+  // failure belongs to the question it came up in.
+  const [pastedFileFailure, setPastedFileFailure] = useState<{
+    question: DeletePastedAssetSlot;
+    failure: PastedFileFailure;
+  } | null>(null);
+  const closePastedFileQuestion = () => {
+    setPastedFileFailure(null);
+    closePastedPictureQuestion();
+  };
+  const removePastedWidget = (item: Item) => {
     const items = ctx.getItems();
     ctx.pushHistory(items);
     ctx.updateAllItems(items.filter((i) => i.id !== item.id));
-    closePastedPictureQuestion();
-    deleting.current = false;
+    closePastedFileQuestion();
     ctx.closeItemEditor();
     ctx.showHud("Deleted widget", "Trash");
   };
+  const actOnPastedFile = async (act: (item: Item) => Promise<PastedFileFailure | null>) => {
+    const slot = deletePastedAssetDialog;
+    if (!slot || deleting.current) return;
+    deleting.current = true;
+    try {
+      const failure = await act(slot.item);
+      if (failure) setPastedFileFailure({ question: slot, failure });
+      else removePastedWidget(slot.item);
+    } finally {
+      deleting.current = false;
+    }
+  };
+
+  const confirmDeletePastedAsset = (moveToTrash: boolean) =>
+    actOnPastedFile(async (item) => {
+      if (!moveToTrash || !item.targetPath) return null;
+      if (fileInUse(item)) {
+        // Another widget still shows the picture: the file stays.
+        console.warn("Kept the picture file that another widget uses:", item.targetPath);
+        return null;
+      }
+      try {
+        await invoke("trash_file", { path: item.targetPath });
+        return null;
+      } catch (error) {
+        return { step: "trash", message: errorMessage(error) };
+      }
+    });
+
+  const deletePastedFileForGood = () =>
+    actOnPastedFile(async (item) => {
+      if (!item.targetPath) return null;
+      try {
+        await invoke("delete_file_permanently", { path: item.targetPath });
+        return null;
+      } catch (error) {
+        return { step: "delete", message: errorMessage(error) };
+      }
+    });
 
   const placement = {
     tabId: ctx.activeTabId,
@@ -419,7 +453,13 @@ export function useImport(ctx: ImportContext): ImportTools {
             item={deletePastedAssetDialog.item}
             fileInUse={fileInUse(deletePastedAssetDialog.item)}
             onConfirmDelete={(moveToTrash) => void confirmDeletePastedAsset(moveToTrash)}
-            onCancel={closePastedPictureQuestion}
+            failure={
+              pastedFileFailure?.question === deletePastedAssetDialog
+                ? pastedFileFailure.failure
+                : null
+            }
+            onDeleteForGood={() => void deletePastedFileForGood()}
+            onCancel={closePastedFileQuestion}
             language={ctx.language}
           />
         </Suspense>

@@ -228,7 +228,7 @@ shell::Result<shell::Json> trash_pasted_image(const fs::path& folder, const std:
   return act_on_pasted_file(
       folder, path, refusal,
       [&](int dir, const std::string& name) {
-        return move_entry_to_trash(dir, name, (folder / name).string(), trash, unix_seconds);
+        return move_entry_to_trash(dir, name, folder, trash, unix_seconds);
       },
       after_check);
 }

@@ -50,7 +50,8 @@ void save_clipboard_image(shell::ClipboardReader& reader, const std::filesystem:
 // `folder`, never through a link; anything else is refused and left as it
 // is. A path that does not exist is already gone (null). The file is acted
 // on through the folder's descriptor once checked (`after_check` runs in
-// between, for tests). Trashing moves it into the trash folder `trash`.
+// between, for tests). Trashing moves it into the trash of its file system
+// (move_entry_to_trash): the home trash `trash` when it lies on the same mount.
 shell::Result<shell::Json> trash_pasted_image(const std::filesystem::path& folder,
                                               const std::string& path,
                                               const std::filesystem::path& trash,
