@@ -344,7 +344,7 @@ describe("DeletePastedAssetDialog", () => {
       />,
     );
     expect(screen.getByText("Image Widget")).toBeInTheDocument();
-    expect(screen.getByText(/Recycle Bin/)).toBeInTheDocument();
+    expect(screen.getByText(/image file to the Trash\?/)).toBeInTheDocument();
     fireEvent.click(button("Open Storage Folder"));
     expect(hostCalls("open_pasted_images_dir")).toHaveLength(1);
     fireEvent.click(button("Delete Widget Only"));

@@ -192,7 +192,7 @@ const en = {
   clipboard_delete_widget_only: "Delete Widget Only",
   clipboard_delete_file_and_widget: "Move File to Trash & Delete",
   clipboard_delete_confirm_desc:
-    "This widget was created from clipboard data and has an image saved in the LMX storage folder. Do you also want to move the original image file to the Recycle Bin?",
+    "This widget was created from clipboard data and has an image saved in the LMX storage folder. Do you also want to move the original image file to the Trash?",
 } satisfies Record<string, string>;
 
 export default en;

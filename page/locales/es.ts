@@ -173,7 +173,7 @@ const es = {
   "dialog.delete_tab.warning":
     "Esta acción no se puede deshacer\n(no se puede restaurar con Deshacer).",
   clipboard_delete_confirm_desc:
-    "Este widget se creó a partir de datos del portapapeles y tiene una imagen guardada en la carpeta de almacenamiento de LMX. ¿Quieres mover también el archivo de imagen original a la Papelera de reciclaje?",
+    "Este widget se creó a partir de datos del portapapeles y tiene una imagen guardada en la carpeta de almacenamiento de LMX. ¿Quieres mover también el archivo de imagen original a la Papelera?",
 } satisfies Record<string, string>;
 
 export default es;

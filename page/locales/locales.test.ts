@@ -119,4 +119,12 @@ describe("interface text tables", () => {
   it.each(TELLING_ROWS)("%s has its fixed text in every language", (key, texts) => {
     CODES.forEach((code, i) => expect(translationTables[code][key], code).toBe(texts[i]));
   });
+
+  // Linux desktops have a Trash; the Recycle Bin is another system's name for it.
+  it.each(CODES)("%s names the Trash as Linux desktops do", (code) => {
+    const windowsNames = /Recycle Bin|Papelera de reciclaje|資源回收筒/;
+    for (const [key, text] of Object.entries(translationTables[code])) {
+      expect(text, `${code} ${key}`).not.toMatch(windowsNames);
+    }
+  });
 });

@@ -152,7 +152,7 @@ const zhHant = {
   "batch_import.start_pos_tooltip": "格線左上角的格子為 (0, 0)。X 代表欄索引，Y 代表列索引。",
   "dialog.delete_tab.warning": "此動作無法復原\n(無法透過復原功能還原)。",
   clipboard_delete_confirm_desc:
-    "此小工具由剪貼簿資料建立，其圖片儲存在 LMX 儲存資料夾中。是否也要將原始圖片檔案移至資源回收筒？",
+    "此小工具由剪貼簿資料建立，其圖片儲存在 LMX 儲存資料夾中。是否也要將原始圖片檔案移至垃圾桶？",
 } satisfies Record<string, string>;
 
 export default zhHant;
