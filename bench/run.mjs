@@ -3,11 +3,12 @@
 // Xvfb display with openbox, session bus and fresh HOME / XDG folders.
 // Prints medians over the runs and their ratio to the floor.
 //
-//   node bench/run.mjs memory|idle|startup|shortcut|tab|store|roundtrip|all
+//   node bench/run.mjs memory|idle|startup|shortcut|tab|store|roundtrip|freeze|all
 //                      [--runs N] [--presses N] [--chromium] [--smoke] [--trace]
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, writeFileSync, readdirSync } from "node:fs";
 import { tmpdir, loadavg } from "node:os";
+import { createDeflate, crc32 } from "node:zlib";
 import { join } from "node:path";
 import net from "node:net";
 import { WebDriver, Capabilities } from "selenium-webdriver";
@@ -19,6 +20,8 @@ const BIN = join(BUILD, "lmx");
 const FLOOR = join(BUILD, "lmx_floor");
 const PROBE = join(BUILD, "lmx_paint_probe");
 const CHROMIUM = "/usr/bin/chromium";
+const METER = new URL("../tests/e2e/freeze_meter.py", import.meta.url).pathname;
+const SLOW_FSYNC = join(BUILD, "liblmx_slow_fsync.so");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -124,6 +127,41 @@ class World {
     });
     if (r.status !== 0) throw new Error("probe keys failed");
     return JSON.parse(r.stdout);
+  }
+
+  // The X window of the program's main window (its role is "main").
+  mainWindow() {
+    const r = spawnSync("xdotool", ["search", "--name", "^Lumarix$"], { env: this.env, encoding: "utf8" });
+    return (r.stdout ?? "").split("\n").filter(Boolean).find((id) =>
+      /= "main"$/.test(spawnSync("xprop", ["-id", id, "WM_WINDOW_ROLE"], { env: this.env, encoding: "utf8" }).stdout?.trim() ?? ""));
+  }
+
+  // The freeze meter on the main window (tests/e2e/freeze_meter.py): it
+  // pings the window every 50 ms; `hold()` gives the longest time in ms the
+  // window took to answer since the meter started or `reset()`.
+  async startMeter() {
+    let id;
+    for (let i = 0; i < 300 && !(id = this.mainWindow()); i++) await sleep(100);
+    if (!id) throw new Error("freeze meter: no main window");
+    const meter = spawn("/usr/bin/python3", [METER, id], { env: this.env, stdio: ["pipe", "pipe", "inherit"] });
+    this.procs.push(meter);
+    meter.stdin.on("error", () => {});
+    let log = "";
+    meter.stdout.on("data", (d) => (log += d));
+    const answer = async (command, pattern) => {
+      const count = () => (log.match(pattern) ?? []).length;
+      const before = count();
+      if (command) meter.stdin.write(`${command}\n`);
+      for (let i = 0; i < 600 && count() === before; i++) await sleep(50);
+      const m = [...log.matchAll(pattern)].pop();
+      if (!m || count() === before) throw new Error(`freeze meter: no answer to ${command ?? "its start"}`);
+      return m;
+    };
+    await answer(null, /^ready$/gm);
+    return {
+      reset: () => answer("reset", /^reset$/gm),
+      hold: async () => Number((await answer("get", /^hold (\d+)/gm))[1]),
+    };
   }
 
   async close() {
@@ -682,7 +720,111 @@ async function store() {
   report("  of which the value's JSON text", r.wholeText, "ms");
 }
 
-const all = { memory, idle, startup, shortcut, tab, store, roundtrip };
+// A PNG of `side` × `side` black RGB pixels, deflated row by row so that
+// neither this process nor the file holds the pixels whole.
+async function blackPng(side) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(side, 0);
+  header.writeUInt32BE(side, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const deflate = createDeflate({ level: 9 });
+  const parts = [];
+  deflate.on("data", (d) => parts.push(d));
+  const done = new Promise((resolve, reject) => deflate.on("end", resolve).on("error", reject));
+  const row = Buffer.alloc(1 + side * 3);
+  for (let y = 0; y < side; y++) {
+    if (!deflate.write(row)) await new Promise((resolve) => deflate.once("drain", resolve));
+  }
+  deflate.end();
+  await done;
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header),
+    chunk("IDAT", Buffer.concat(parts)), chunk("IEND", Buffer.alloc(0))]);
+}
+
+// How long the main loop holds while slow work runs, measured from outside:
+// the longest time the main window took to answer a _NET_WM_PING sent every
+// 50 ms (a desktop greys out a window that stays silent for a few seconds).
+// The work: a picture at the size limit pasted from the clipboard (an
+// X client of its own offers it); a store saved on a disk whose every fsync
+// is slow (tests/shims/slow_fsync.cpp); a flood of calls from the page.
+async function freeze() {
+  const side = opts.smoke ? 1500 : 11585;
+  const delayMs = opts.smoke ? 200 : 3000;
+  const flood = opts.smoke ? 500 : 20000;
+  console.log("# the longest hold of the main loop (the main window's answer to a _NET_WM_PING every 50 ms; goal under 100 ms)");
+  const png = join(tmpdir(), `lmx-bench-${process.pid}-${side}.png`);
+  writeFileSync(png, await blackPng(side));
+  const slowDisk = (w) => {
+    const wrapper = join(w.root, "lmx-slow-disk");
+    writeFileSync(wrapper, `#!/bin/sh\nLD_PRELOAD=${SLOW_FSYNC} LMX_FSYNC_DELAY_MS=${delayMs} exec ${BIN} "$@"\n`, { mode: 0o755 });
+    return wrapper;
+  };
+  const cases = [
+    {
+      name: `a ${side}x${side} PNG pasted`,
+      prepare: (w) => {
+        const owner = spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", png], { env: w.env, stdio: "ignore" });
+        w.procs.push(owner);
+      },
+      body: `const r = await post("save_clipboard_image", {});
+        return r.ok && typeof r.value === "string" ? "saved" : "not saved: " + (r.ok ? "nothing" : r.error);`,
+    },
+    {
+      name: `a save, every fsync ${delayMs} ms slow`,
+      binary: slowDisk,
+      body: `const call = async (cmd, args) => { const r = await post(cmd, args); if (!r.ok) throw new Error(r.error); return r.value; };
+        const { rid } = await call("plugin:store|load", { path: "store.json" });
+        await call("plugin:store|set", { rid, key: "bench", json: JSON.stringify({ at: Date.now() }), tag: "bench:1" });
+        await call("plugin:store|save", { rid });
+        return "saved";`,
+    },
+    {
+      name: `${flood.toLocaleString("en")} calls at once`,
+      body: `const answers = await Promise.all(Array.from({ length: ${flood} }, () => post("greet", { name: "bench" })));
+        return answers.every((r) => r.ok) ? "answered" : "not all answered";`,
+    },
+  ];
+  const holds = cases.map(() => []);
+  const outcomes = cases.map(() => ({}));
+  try {
+    for (let run = 0; run < opts.runs; run++) {
+      for (const [i, c] of cases.entries()) {
+        const w = await World.create();
+        try {
+          w.writeStore(boardStore(200));
+          c.prepare?.(w);
+          const d = await w.drive(c.binary?.(w) ?? BIN);
+          const meter = await w.startMeter();
+          await meter.reset();
+          const outcome = await d.executeAsyncScript(`const done = arguments[arguments.length - 1];
+            const post = ${lmxCall};
+            (async () => { ${c.body} })().then(done, (e) => done("failed: " + e));`);
+          holds[i].push(await meter.hold());
+          outcomes[i][outcome] = (outcomes[i][outcome] ?? 0) + 1;
+        } finally {
+          await w.close();
+        }
+      }
+    }
+  } finally {
+    rmSync(png, { force: true });
+  }
+  console.log(`load average ${load()}`);
+  for (const [i, c] of cases.entries()) {
+    report(`longest hold, ${c.name}`, holds[i], "ms");
+    console.log(`  ${Object.entries(outcomes[i]).map(([o, n]) => `${o}: ${n}`).join(", ")}`);
+  }
+}
+
+const all = { memory, idle, startup, shortcut, tab, store, roundtrip, freeze };
 if (what !== "all" && !all[what]) throw new Error(`unknown benchmark ${what}: ${Object.keys(all).join(", ")} or all`);
 console.log(`load average at start ${load()} (${what}, ${opts.runs} runs)`);
 for (const [name, fn] of Object.entries(all)) {

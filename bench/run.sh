@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the program against a bare WebKitGTK window in the same run:
-#   bench/run.sh memory|idle|startup|shortcut|tab|store|roundtrip|all [--runs N]
+#   bench/run.sh memory|idle|startup|shortcut|tab|store|roundtrip|freeze|all [--runs N]
 #                [--presses N] [--chromium] [--smoke]
 # Installs what is missing and builds first. --chromium adds a Chromium app
 # window showing the floor's page to the memory comparison (and installs
@@ -8,7 +8,8 @@
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 
-LMX_BENCH_PACKAGES=(webkit2gtk-driver)
+# python3-xlib: the freeze meter's pings; xclip offers the freeze case's picture.
+LMX_BENCH_PACKAGES=(webkit2gtk-driver python3-xlib xclip)
 for a in "$@"; do
   [ "$a" = "--chromium" ] && LMX_BENCH_PACKAGES+=(chromium)
 done
