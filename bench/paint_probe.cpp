@@ -22,7 +22,11 @@
 //       unmapped when the key hides it; for the presses that show it, also
 //       when it was mapped, when its first picture was seen and how many
 //       pictures it went through (--trace writes each picture's time to
-//       stderr). Exits 1 when a press changed nothing.
+//       stderr). Before each press it waits until a shown window has the
+//       keyboard focus and its picture holds still; a press that changed
+//       nothing is made again (twice at most, timed from the press that
+//       worked). Exits 1 when a key changed
+//       nothing three times, saying whether the program is still running.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -413,6 +417,48 @@ void activate(const X& x, Window w) {
   XFlush(x.d);
 }
 
+// Whether the keyboard focus lies in the window (GTK gives it to a child of
+// its toplevel): a key goes where the focus is.
+bool focused(const X& x, Window w) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x.d, &focus, &revert);
+  while (focus != None && focus != PointerRoot && focus != x.root) {
+    if (focus == w) return true;
+    Window root_ret = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(x.d, focus, &root_ret, &parent, &children, &n) == 0) return false;
+    if (children != nullptr) XFree(children);
+    focus = parent;
+  }
+  return false;
+}
+
+// Waits until a shown window has the keyboard focus, asking the window
+// manager to activate it again every second (a hidden window takes its key
+// through the program's global grab), and then until its picture has held
+// still for `settle` ms: a repaint still under way (the focus, a fading
+// scroll bar) is not the next key's change. False when the time ran out.
+bool ready_for_key(const X& x, Window w, double settle, double timeout) {
+  const auto t0 = Clock::now();
+  double asked = -1000;
+  while (ms_since(t0) < timeout) {
+    if (!viewable(x, w)) return true;
+    if (focused(x, w)) {
+      follow(x, w, Clock::now(), settle, timeout);
+      return true;
+    }
+    if (ms_since(t0) - asked >= 1000) {
+      activate(x, w);
+      asked = ms_since(t0);
+    }
+    usleep(20000);
+  }
+  return false;
+}
+
 int keys(const Opts& o) {
   if (o.pid == 0 || o.rest.empty()) die("keys needs --pid and at least one key");
   X x = open_display();
@@ -420,8 +466,6 @@ int keys(const Opts& o) {
   auto w = find_window(x, o.pid, o.title);
   if (!w) die("no window of process " + std::to_string(o.pid));
   watch(x, *w);
-  if (viewable(x, *w)) activate(x, *w);
-  usleep(300000);
   drain(x);
 
   struct Key {
@@ -438,56 +482,80 @@ int keys(const Opts& o) {
   std::vector<Key> ks;
   for (const auto& k : o.rest) ks.push_back({k, keycodes(x, k), false, {}, {}, {}, {}});
 
+  // One press of the key: milliseconds to the window's settled picture (or
+  // to its unmapping), nothing when the press changed nothing in time.
+  auto measure = [&](Key& k) -> std::optional<double> {
+    const bool was_viewable = viewable(x, *w);
+    drain(x);
+    // The picture before the press: a change painted before the first look
+    // after it still counts.
+    const auto before = was_viewable ? picture(x, *w) : std::nullopt;
+    const auto t0 = Clock::now();
+    press(x, k.codes);
+    if (was_viewable) {
+      // The key either hides the window or changes what it shows.
+      std::vector<Sample> samples;
+      if (before) samples.push_back({0, *before, {}});
+      double last_change = 0;
+      while (ms_since(t0) < o.timeout && viewable(x, *w) &&
+             (samples.size() < 2 || ms_since(t0) - last_change < o.settle)) {
+        const double asked = ms_since(t0);
+        if (auto h = picture(x, *w); h && (samples.empty() || samples.back().hash != *h)) {
+          samples.push_back({asked, *h, {}});
+          last_change = samples.back().ms;
+        }
+        if (wait_event(x, 5)) drain(x);
+      }
+      if (!viewable(x, *w)) return ms_since(t0);
+      if (samples.size() < 2) return std::nullopt;
+      k.shows = true;
+      return samples.back().ms;
+    }
+    while (!viewable(x, *w) && ms_since(t0) < o.timeout) usleep(200);
+    const double mapped = ms_since(t0);
+    const auto samples = follow(x, *w, t0, o.settle, o.timeout);
+    if (samples.empty()) return std::nullopt;
+    k.shows = true;
+    k.mapped.push_back(mapped);
+    k.first.push_back(samples.front().ms);
+    k.pictures.push_back(static_cast<double>(samples.size()));
+    if (o.trace) {
+      std::fprintf(stderr, "paint_probe: %s mapped %.2f, pictures at", k.name.c_str(), mapped);
+      for (const auto& s : samples) std::fprintf(stderr, " %.2f", s.ms);
+      std::fprintf(stderr, "\n");
+    }
+    return samples.back().ms;
+  };
+
+  // Before the first key the window holds still for at least 2 s: a start
+  // goes on after its first settled picture (the board's scroll bar fades a
+  // second later, and a key that comes too soon after the start is lost).
+  constexpr double kFirstQuietMs = 2000;
+  ready_for_key(x, *w, std::max(o.settle, kFirstQuietMs), o.timeout);
+  constexpr int kPresses = 3;
   int failures = 0;
   for (int round = 0; round < o.rounds; ++round) {
     for (auto& k : ks) {
-      const bool was_viewable = viewable(x, *w);
-      drain(x);
-      const auto t0 = Clock::now();
-      press(x, k.codes);
       std::optional<double> ms;
-      if (was_viewable) {
-        // The key either hides the window or changes what it shows.
-        std::vector<Sample> samples;
-        double last_change = 0;
-        while (ms_since(t0) < o.timeout && viewable(x, *w) &&
-               (samples.size() < 2 || ms_since(t0) - last_change < o.settle)) {
-          const double asked = ms_since(t0);
-          if (auto h = picture(x, *w); h && (samples.empty() || samples.back().hash != *h)) {
-            samples.push_back({asked, *h, {}});
-            last_change = samples.back().ms;
-          }
-          if (wait_event(x, 5)) drain(x);
+      for (int attempt = 1; attempt <= kPresses && !ms; ++attempt) {
+        if (!ready_for_key(x, *w, o.settle, o.timeout)) {
+          std::fprintf(stderr, "paint_probe: the window did not take the focus for %s\n",
+                       k.name.c_str());
         }
-        if (!viewable(x, *w)) {
-          ms = ms_since(t0);
-        } else if (samples.size() >= 2) {
-          k.shows = true;
-          ms = samples.back().ms;
-        }
-      } else {
-        while (!viewable(x, *w) && ms_since(t0) < o.timeout) usleep(200);
-        const double mapped = ms_since(t0);
-        const auto samples = follow(x, *w, t0, o.settle, o.timeout);
-        if (!samples.empty()) {
-          k.shows = true;
-          ms = samples.back().ms;
-          k.mapped.push_back(mapped);
-          k.first.push_back(samples.front().ms);
-          k.pictures.push_back(static_cast<double>(samples.size()));
-          if (o.trace) {
-            std::fprintf(stderr, "paint_probe: %s mapped %.2f, pictures at", k.name.c_str(),
-                         mapped);
-            for (const auto& s : samples) std::fprintf(stderr, " %.2f", s.ms);
-            std::fprintf(stderr, "\n");
-          }
+        ms = measure(k);
+        if (!ms && attempt < kPresses) {
+          std::fprintf(stderr, "paint_probe: %s changed nothing on the screen; pressing it again\n",
+                       k.name.c_str());
         }
       }
       if (ms) {
         k.ms.push_back(*ms);
       } else {
         ++failures;
-        std::fprintf(stderr, "paint_probe: %s changed nothing on the screen\n", k.name.c_str());
+        const bool running = ::kill(static_cast<pid_t>(o.pid), 0) == 0;
+        std::fprintf(stderr, "paint_probe: %s changed nothing on the screen in %d presses (%s)\n",
+                     k.name.c_str(), kPresses,
+                     running ? "the program is running" : "the program has ended");
       }
       usleep(static_cast<useconds_t>(o.pause * 1000));
     }
