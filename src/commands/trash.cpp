@@ -165,7 +165,7 @@ shell::Result<void> move_entry_to_trash(int dir, const std::string& name,
   const std::string original = (folder / name).string();
   const auto place = place_of(dir, "", AT_EMPTY_PATH);
   if (!place) return shell::err(system_text(errno));
-  if (place_of_path(home_trash.parent_path()) == place) {
+  if (place_of_path(home_trash) == place) {
     std::error_code ec;
     std::filesystem::create_directories(home_trash, ec);
     const Fd root(::open(home_trash.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
