@@ -2,6 +2,7 @@
 // native save and open dialogs, then the host's whole-file commands.
 import type { SettingsRecord } from "../data/settings";
 import { invoke } from "../shell/bridge";
+import { wellFormedJson } from "../shell/wellFormed";
 import { open, save, type DialogFilter } from "../shell/dialog";
 import {
   backupFileName,
@@ -59,8 +60,9 @@ export async function importBackup(): Promise<ImportedBackup | null> {
     const text = await invoke<string>("read_text_file", { path: chosenPath(chosen) });
     let parsed: unknown;
     try {
-      // A byte-order mark is not JSON: such a file is refused here.
-      parsed = JSON.parse(text);
+      // A byte-order mark is not JSON: such a file is refused here. Lone
+      // surrogates are restored as U+FFFD, as the store keeps them.
+      parsed = JSON.parse(wellFormedJson(text));
     } catch {
       throw new Error("invalid_json");
     }

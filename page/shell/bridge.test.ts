@@ -89,3 +89,16 @@ it("refuses a call larger than the host takes without calling the host", async (
   );
   expect(post).not.toHaveBeenCalled();
 });
+
+it("hands lone surrogates over as U+FFFD, in the call's text and beside it", async () => {
+  const post = host(JSON.stringify({ ok: true, value: null }));
+  const long = "x".repeat(ATTACH_FROM_LENGTH) + "\ud800 and \udc00";
+  await invoke("save_text_file", { name: "a\udbff", text: long });
+  const [[call, attached]] = post.mock.calls.map(([m]) => m as [string, string]);
+  expect(JSON.parse(call)).toEqual({
+    cmd: "save_text_file",
+    args: { name: "a\ufffd" },
+    attach: "text",
+  });
+  expect(attached).toBe("x".repeat(ATTACH_FROM_LENGTH) + "\ufffd and \ufffd");
+});

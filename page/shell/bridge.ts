@@ -8,6 +8,8 @@
 // it leaves out ("attach"). The promise settles with the envelope's value or
 // its error text.
 
+import { wellFormed, wellFormedJson } from "./wellFormed";
+
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 
 interface Envelope {
@@ -77,12 +79,13 @@ export async function invoke<T = unknown>(
   let message: string;
   let attached = "";
   try {
+    // Lone surrogates have no UTF-8 form: they go over as U+FFFD.
     if (attach === null) {
-      message = JSON.stringify({ cmd, args });
+      message = wellFormedJson(JSON.stringify({ cmd, args }));
     } else {
       const { [attach]: text, ...rest } = args;
-      attached = text as string;
-      message = JSON.stringify({ cmd, args: rest, attach });
+      attached = wellFormed(text as string);
+      message = wellFormedJson(JSON.stringify({ cmd, args: rest, attach }));
     }
   } catch (e) {
     // A cycle or a BigInt in the arguments: no text to send.

@@ -168,3 +168,12 @@ it("sends the whole text when the host no longer holds the one a change was made
       .map((c) => (c.change ? "change" : "whole")),
   ).toEqual(["change", "whole", "whole"]);
 });
+
+it("stores lone surrogates as U+FFFD, and later changes apply to that text", async () => {
+  const held = fakeHost();
+  const store = new Store(7, null);
+  await store.set("profile_data", { title: "a\ud800b", "\udc00": 1 });
+  await store.set("profile_data", { title: "a\ud800c", "\udc00": 1 });
+  expect(held.get("profile_data")?.text).toBe('{"title":"a\\ufffdc","\\ufffd":1}');
+  expect(sets()[1].change).toBeDefined();
+});

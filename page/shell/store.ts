@@ -1,4 +1,5 @@
 import { invoke, pluginCmd, type Json } from "./bridge";
+import { wellFormedJson } from "./wellFormed";
 
 const cmd = (op: string) => pluginCmd("store", op);
 
@@ -89,10 +90,12 @@ export class Store {
   // The value goes over as its JSON text, which the host checks and keeps
   // as it is: a large board is never rebuilt as a tree on the host's side.
   // A value without JSON text (undefined) is refused by the host, as before.
+  // Lone surrogates in its strings are stored as U+FFFD.
   set(key: string, value: unknown): Promise<void> {
     let json: string | undefined;
     try {
-      json = JSON.stringify(value) as string | undefined;
+      const text = JSON.stringify(value) as string | undefined;
+      json = text === undefined ? undefined : wellFormedJson(text);
     } catch (e) {
       return Promise.reject(`invalid args \`json\` for command \`${cmd("set")}\`: ${String(e)}`);
     }
