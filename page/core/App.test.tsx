@@ -563,6 +563,47 @@ describe("saves that fail", () => {
     expect(store.data.get("settings")).toMatchObject({ alwaysOnTop: true });
     expect(storedData().profiles.map((p) => p.name)).toEqual(["Home", "Work", "Games"]);
   });
+
+  // A board saved by this version says its ids are unique: the next start
+  // writes nothing. One that must be written (older data, repaired settings)
+  // is shown all the same when the store cannot write, with the notice, and
+  // written once it can.
+  it.each([
+    ["before the first render", true],
+    ["by the root component", false],
+  ])(
+    "shows the stored board %s when what the start repaired cannot be written",
+    async (_, early) => {
+      vi.spyOn(console, "error").mockImplementation(() => {});
+      const { isIdSanitized, ...older } = twoProfiles();
+      void isIdSanitized;
+      store = createFakeStore({ profile_data: older, settings: { language: 7 } });
+      vi.spyOn(console, "warn").mockImplementation(() => {});
+      store.failOn("save", "Could not write store.json: Read-only file system");
+      injectAppStore(store);
+      if (early) render(<App startup={await settleStartup()} />);
+      else await start();
+      expect(await screen.findByTestId("main-content")).toBeInTheDocument();
+      expect(title()).toBe("General");
+      await waitFor(() => expect(subjects().sort()).toEqual(["board", "settings"]));
+      expect(screen.getByTestId("save-failure-error")).toHaveTextContent("Read-only file system");
+
+      store.failOn("save", null);
+      fireEvent.click(screen.getByRole("button", { name: "Try Again" }));
+      await waitFor(() => expect(screen.queryByTestId("save-failure")).toBeNull());
+      expect(storedData()).toMatchObject({ activeProfileId: "p2", isIdSanitized: true });
+      expect(store.data.get("settings")).toMatchObject({ language: expect.any(String) });
+
+      // A change saves the record as it was read: it says its ids are unique.
+      fireEvent.click(screen.getByTestId("titlebar-pin"));
+      await waitFor(() => expect(store.data.get("settings")).toMatchObject({ alwaysOnTop: true }));
+      vi.spyOn(window, "prompt").mockReturnValue("Games");
+      fireEvent.click(screen.getByTestId("profile-selector"));
+      fireEvent.click(screen.getByTestId("profile-add"));
+      await waitFor(() => expect(storedData().profiles).toHaveLength(3));
+      expect(storedData().isIdSanitized).toBe(true);
+    },
+  );
 });
 
 describe("interface language", () => {

@@ -107,6 +107,15 @@ export default function App({ startup }: AppProps = {}) {
     },
     [saves, setSettings],
   );
+  const { storeBoard } = board;
+  /** Saves again what the start-up read or made but could not write; the notice says so while it fails. */
+  const storeWhatStartupCouldNot = useCallback(
+    (state: StartupState) => {
+      if (state.notSaved.includes("board")) storeBoard();
+      if (state.notSaved.includes("settings")) void storeSettings(state.settings);
+    },
+    [storeBoard, storeSettings],
+  );
   const [isEditMode, setIsEditMode] = useState(false);
   const [isLoading, setIsLoading] = useState(started === null);
   const [guideAtStartup, setGuideAtStartup] = useState<GuideAtStartup>(() => ({
@@ -147,7 +156,10 @@ export default function App({ startup }: AppProps = {}) {
     mounted.current = true;
     if (!startupBegun.current && startup) {
       startupBegun.current = true;
-      if (started) void checkAtStartup(started.settings);
+      if (started) {
+        storeWhatStartupCouldNot(started);
+        void checkAtStartup(started.settings);
+      }
     }
     if (!startupBegun.current) {
       startupBegun.current = true;
@@ -159,6 +171,7 @@ export default function App({ startup }: AppProps = {}) {
           if (state.alwaysOnTop !== undefined) setIsAlwaysOnTop(state.alwaysOnTop);
           setIsLoading(false);
           setGuideAtStartup({ loading: false, language: state.guideLanguage });
+          storeWhatStartupCouldNot(state);
           void checkAtStartup(state.settings);
         },
         (error: unknown) => {
@@ -170,7 +183,7 @@ export default function App({ startup }: AppProps = {}) {
     return () => {
       mounted.current = false;
     };
-  }, [loadBoard, checkAtStartup, startup, started]);
+  }, [loadBoard, checkAtStartup, startup, started, storeWhatStartupCouldNot]);
 
   useGuideLanguage(settings.language, replaceSystemProfiles, guideAtStartup);
 

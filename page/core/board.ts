@@ -76,13 +76,19 @@ export function viewBoard(board: BoardState): BoardView {
   };
 }
 
-/** The record `saveProfileData` stores for a state. */
+/**
+ * The record `saveProfileData` stores for a state. Its widget ids are unique
+ * (they were made so when the data was read, and every id made since is
+ * new), which the record says: the next start need not make them so and
+ * write the data again.
+ */
 export function storedPart(board: BoardState): ProfileDataToSave {
   return {
     profiles: board.profiles,
     activeProfileId: board.activeProfileId,
     commonTabs: board.commonTabs,
     commonItems: board.commonItems,
+    isIdSanitized: true,
   };
 }
 

@@ -17,6 +17,7 @@ import {
   type ProfileData,
 } from "../data/profiles";
 import { loadStoredSettings, type LoadedSettings, type SettingsRecord } from "../data/settings";
+import type { SaveSubject } from "../data/saveQueue";
 import { appStore, STORE_FILE } from "../data/store";
 import { loadLanguage } from "../locales/i18n";
 import { prefetchAppIcons } from "../board/appIcons";
@@ -35,6 +36,8 @@ export interface StartupState {
    * once they come).
    */
   guideLanguage: string | undefined;
+  /** What the start-up read or made but could not write: to be saved again. */
+  notSaved: SaveSubject[];
 }
 
 /**
@@ -233,6 +236,10 @@ export async function runStartup(): Promise<StartupState> {
   };
 
   const guideLanguage = isFirstLaunch ? settings.language : undefined;
+  const notSaved: SaveSubject[] = [
+    ...(data.notSaved !== undefined ? (["board"] as const) : []),
+    ...(loadedSettings.notSaved !== undefined ? (["settings"] as const) : []),
+  ];
   const firstUser = userProfiles(data.profiles)[0]?.id ?? DEFAULT_PROFILE_ID;
   if (isFirstLaunch) {
     return {
@@ -242,6 +249,7 @@ export async function runStartup(): Promise<StartupState> {
       profileBeforeGuide: firstUser,
       isFirstLaunch,
       guideLanguage,
+      notSaved,
     };
   }
   const active = resolveActiveProfile(loaded);
@@ -256,5 +264,6 @@ export async function runStartup(): Promise<StartupState> {
     profileBeforeGuide: firstUser,
     isFirstLaunch,
     guideLanguage,
+    notSaved,
   };
 }

@@ -81,6 +81,11 @@ export function useBoard(showHud: ShowHud, saves: SaveQueue, loaded?: LoadedBoar
     [saves],
   );
 
+  /** Saves the board as it is (what the start-up could not write, say). */
+  const storeBoard = useCallback(() => {
+    void saves.save("board", () => saveProfileData(storedPart(boardRef.current)));
+  }, [saves]);
+
   const view = useMemo(() => viewBoard(board), [board]);
 
   const updateAllItems = useCallback(
@@ -224,6 +229,7 @@ export function useBoard(showHud: ShowHud, saves: SaveQueue, loaded?: LoadedBoar
     ...view,
     getBoard,
     setBoard,
+    storeBoard,
     updateAllItems,
     saveItem,
     setActiveTabId,

@@ -2,7 +2,7 @@
 // plus the common tab "general" whose widgets every profile shows. Stored
 // under "profile_data"; older versions kept flat "tabs" and "items" lists.
 import { isPlainObject } from "./settings";
-import { appStore } from "./store";
+import { appStore, errorText } from "./store";
 
 export const PROFILE_DATA_KEY = "profile_data";
 export const LEGACY_TABS_KEY = "tabs";
@@ -127,16 +127,22 @@ export interface ProfileData {
    * not be read (in part or at all) was kept.
    */
   keptAsideAs?: string;
+  /**
+   * Only in a load result: what the load repaired or made could not be
+   * written (the store's error text); the data must be saved again.
+   */
+  notSaved?: string;
 }
 
 /** What callers hand to `saveProfileData`: the four board fields at least. */
 export type ProfileDataToSave = Omit<
   ProfileData,
-  "isIdSanitized" | "isFirstLaunch" | "keptAsideAs"
+  "isIdSanitized" | "isFirstLaunch" | "keptAsideAs" | "notSaved"
 > & {
   isIdSanitized?: boolean;
   isFirstLaunch?: boolean;
   keptAsideAs?: string;
+  notSaved?: string;
 };
 
 export function isSystemProfile(profile: Pick<Profile, "id"> & { isSystem?: unknown }): boolean {
@@ -615,25 +621,30 @@ export async function loadProfileData(): Promise<ProfileData> {
     console.warn(`The board data could not be read (${why}); it is kept as "${keptAsideAs}".`);
     await appStore.set(keptAsideAs, stored);
   };
+  // What was read is shown whether or not it can be written now: a write
+  // that fails is named in the result, for the caller to try again.
+  const written = async (data: ProfileData): Promise<ProfileData> => {
+    const result = keptAsideAs ? { ...data, keptAsideAs } : data;
+    try {
+      await saveProfileData(data);
+      return result;
+    } catch (error) {
+      console.error("Failed to save the board data read at start:", error);
+      return { ...result, notSaved: errorText(error) };
+    }
+  };
   if (read.kind === "read") {
     if (read.problems.length > 0) await keepAside(read.problems.join("; "));
-    if (read.write) await saveProfileData(read.data);
+    if (read.write) return written(read.data);
     return keptAsideAs ? { ...read.data, keptAsideAs } : read.data;
   }
   if (read.kind === "unreadable") await keepAside(read.reason);
   const tabs = await appStore.get(LEGACY_TABS_KEY);
   const items = await appStore.get(LEGACY_ITEMS_KEY);
-  if (tabs != null || items != null) {
-    const migrated = migrateLegacyData(tabs, items);
-    await appStore.set(PROFILE_DATA_KEY, migrated);
-    await appStore.save();
-    return keptAsideAs ? { ...migrated, keptAsideAs } : migrated;
-  }
-  const data = firstLaunchData();
-  await appStore.set(PROFILE_DATA_KEY, data);
-  await appStore.save();
+  if (tabs != null || items != null) return written(migrateLegacyData(tabs, items));
+  const data = await written(firstLaunchData());
   // Data that could not be read is no first launch: the guide stays closed.
-  return keptAsideAs ? { ...data, keptAsideAs } : { ...data, isFirstLaunch: true };
+  return keptAsideAs ? data : { ...data, isFirstLaunch: true };
 }
 
 /**
@@ -647,8 +658,9 @@ export async function saveProfileData(data: ProfileDataToSave): Promise<void> {
 
 /** The value stored under "profile_data" for `data`: no system profiles, no load notes. */
 export function profileDataRecord(data: ProfileDataToSave): ProfileDataToSave {
-  const { isFirstLaunch, keptAsideAs, ...rest } = data;
+  const { isFirstLaunch, keptAsideAs, notSaved, ...rest } = data;
   void isFirstLaunch;
   void keptAsideAs;
+  void notSaved;
   return { ...rest, profiles: userProfiles(data.profiles) };
 }

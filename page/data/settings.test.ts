@@ -203,10 +203,18 @@ describe("loadSettings", () => {
     store.failOn("get", "resource id 1 is invalid");
     await expect(loadSettings()).rejects.toThrow(StoreError);
     await expect(loadSettings()).rejects.toThrow(/settings.*resource id 1 is invalid/);
+  });
 
+  it("gives the record in use when it cannot be written, saying why", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
     useStore();
     store.failOn("save", "The store file /x/store.json is unreadable and was kept");
-    await expect(loadSettings()).rejects.toMatchObject({ operation: "save" });
+    await expect(loadStoredSettings()).resolves.toEqual({
+      settings: defaultSettings,
+      unreadable: [],
+      notSaved:
+        "Could not save store.json: The store file /x/store.json is unreadable and was kept",
+    });
   });
 });
 

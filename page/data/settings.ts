@@ -1,6 +1,6 @@
 // The settings record: every user preference, stored whole under "settings"
 // in the store file. The host reads single keys of the same record.
-import { appStore } from "./store";
+import { appStore, errorText } from "./store";
 
 export const SETTINGS_KEY = "settings";
 
@@ -282,6 +282,8 @@ export interface LoadedSettings {
   keptAsideAs?: string;
   /** The fields that could not be read, or ["settings"] for a value that is no record. */
   unreadable: string[];
+  /** The store's error text when the record in use could not be written; it must be saved again. */
+  notSaved?: string;
 }
 
 /**
@@ -307,9 +309,15 @@ export async function loadStoredSettings(): Promise<LoadedSettings> {
     console.warn(`Settings that could not be read are kept as "${keptAsideAs}":`, unreadable);
     await appStore.set(keptAsideAs, stored);
   }
-  await appStore.set(SETTINGS_KEY, settings);
-  await appStore.save();
-  return keptAsideAs ? { settings, keptAsideAs, unreadable } : { settings, unreadable };
+  const loaded = keptAsideAs ? { settings, keptAsideAs, unreadable } : { settings, unreadable };
+  // The record is used whether or not it can be written now.
+  try {
+    await saveSettings(settings);
+    return loaded;
+  } catch (error) {
+    console.error("Failed to save the settings read at start:", error);
+    return { ...loaded, notSaved: errorText(error) };
+  }
 }
 
 /** The settings record; see `loadStoredSettings`. */
