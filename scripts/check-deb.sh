@@ -61,7 +61,10 @@ mkdir -p "$work"/{home,config,data,cache,run}
 chmod 700 "$work"/*
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 export XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run NO_AT_BRIDGE=1 GDK_BACKEND=x11
-unset WAYLAND_DISPLAY XDG_DATA_DIRS
+# The package's own entry and program, not those of an install into
+# /usr/local, which would come first.
+export XDG_DATA_DIRS=/usr/share PATH=/usr/bin:/bin
+unset WAYLAND_DISPLAY
 lmx_start_display
 lmx_start_session_bus
 gtk-launch app.lumarix.lmx >"$work/program.log" 2>&1
