@@ -23,7 +23,9 @@ LMX_RUN_PACKAGES=(
 # procps: pgrep, for the end-to-end tests and test.sh; gstreamer1.0-tools:
 # gst-launch-1.0 makes the audio clips of the end-to-end tests; python3-xlib:
 # the freeze meter's pings (tests/e2e/freeze_meter.py, also used by bench/);
-# trash-cli: the desktop's trash reader that the trash test checks against.
+# trash-cli: the desktop's trash reader that the trash test checks against;
+# python3-pyatspi, at-spi2-core: the accessible tree read as a screen reader
+# reads it (tests/e2e/a11y_tree.py).
 # desktop-file-utils, appstream, dex and libgtk-3-bin (gtk-launch) check the
 # installed entries and start the program from them.
 LMX_TEST_PACKAGES=(
@@ -31,6 +33,7 @@ LMX_TEST_PACKAGES=(
   desktop-file-utils appstream dex libgtk-3-bin file
   clang libclang-rt-14-dev
   python3-dbus python3-gi python3-xlib xclip wmctrl trash-cli
+  python3-pyatspi at-spi2-core
   xserver-xorg-core xserver-xorg-video-dummy
 )
 

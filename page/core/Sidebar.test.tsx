@@ -148,6 +148,8 @@ describe("Sidebar tab dragging", () => {
 
     // The edit buttons say which tab they edit; Enter on one is the button's.
     const edit = screen.getByRole("button", { name: "Edit Tab: B" });
+    // The sidebar puts the edit buttons beside the tabs in the accessible tree.
+    expect(screen.getByTestId("sidebar").getAttribute("aria-owns")?.split(" ")).toContain(edit.id);
     fireEvent.keyDown(edit, { key: "Enter" });
     expect(props.setActiveTabId).toHaveBeenCalledTimes(1);
 
@@ -161,8 +163,8 @@ describe("Sidebar tab dragging", () => {
     renderSidebar({ activeTabId: "__settings__" });
     expect(screen.getAllByRole("tab").map((t) => t.tabIndex)).toEqual([0, -1, -1, -1]);
     expect(screen.getByRole("button", { name: "Settings" })).toHaveAttribute(
-      "aria-pressed",
-      "true",
+      "aria-current",
+      "page",
     );
   });
 });

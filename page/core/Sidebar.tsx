@@ -3,6 +3,7 @@
 // the Edit Mode switch.
 import {
   useEffect,
+  useId,
   useRef,
   useState,
   type KeyboardEvent as ReactKeyboardEvent,
@@ -77,6 +78,8 @@ export function Sidebar({
   const [dropTarget, setDropTarget] = useState<DropTarget | null>(null);
   const press = useRef<PressRecord | null>(null);
   const tabListRef = useRef<HTMLUListElement>(null);
+  const idPrefix = useId();
+  const editButtonId = (index: number) => `${idPrefix}edit-tab-${index}`;
   const stopListening = useRef<(() => void) | null>(null);
 
   useEffect(() => () => stopListening.current?.(), []);
@@ -157,6 +160,9 @@ export function Sidebar({
     <nav
       className="sidebar"
       data-testid="sidebar"
+      // A tab's children are not in the accessible tree, so its Edit Tab
+      // button is placed beside the tabs there.
+      aria-owns={isEditMode ? tabs.map((_, index) => editButtonId(index)).join(" ") : undefined}
       onContextMenu={(event) => {
         event.preventDefault();
         openTabMenu(null);
@@ -180,6 +186,7 @@ export function Sidebar({
               dropTarget?.tabId === tab.id && `drop-target-${dropTarget.position}`,
             )}
             isEditMode={isEditMode}
+            editButtonId={editButtonId(index)}
             onSelect={() => setActiveTabId(tab.id)}
             onKeyDown={(event) => {
               if (!moveFocusInList(event, tabListRef.current, "[role='tab']")) {
@@ -219,7 +226,7 @@ export function Sidebar({
             role="button"
             tabIndex={0}
             aria-label="Settings"
-            aria-pressed={activeTabId === SETTINGS_TAB_ID}
+            aria-current={activeTabId === SETTINGS_TAB_ID ? "page" : undefined}
             onClick={() => setActiveTabId(SETTINGS_TAB_ID)}
             onKeyDown={(event) => activateOnKey(event, () => setActiveTabId(SETTINGS_TAB_ID))}
           >
@@ -247,6 +254,7 @@ interface SidebarTabProps {
   isActive: boolean;
   isTabStop: boolean;
   isEditMode: boolean;
+  editButtonId: string;
   onSelect: () => void;
   onKeyDown: (event: ReactKeyboardEvent) => void;
   onEdit: () => void;
@@ -260,6 +268,7 @@ function SidebarTab({
   isActive,
   isTabStop,
   isEditMode,
+  editButtonId,
   onSelect,
   onKeyDown,
   onEdit,
@@ -289,6 +298,7 @@ function SidebarTab({
             type="button"
             className="icon-btn edit-tab-btn"
             title="Edit Tab"
+            id={editButtonId}
             aria-label={`Edit Tab: ${tab.name}`}
             data-testid="edit-tab"
             onPointerDown={(event) => event.stopPropagation()}
