@@ -75,9 +75,10 @@ GtkWidget* make_chooser(NativeWindow* parent, const FileDialogOptions& o,
     } else if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
       gchar* dir = g_path_get_dirname(o.default_path.c_str());
       gchar* base = g_path_get_basename(o.default_path.c_str());
-      if (g_path_is_absolute(o.default_path.c_str()) != FALSE) {
-        gtk_file_chooser_set_current_folder(fc, dir);
-      }
+      // A bare file name starts in the user's home folder, never in the
+      // folder the program happened to be started from.
+      gtk_file_chooser_set_current_folder(
+          fc, g_path_is_absolute(o.default_path.c_str()) != FALSE ? dir : g_get_home_dir());
       gtk_file_chooser_set_current_name(fc, base);
       g_free(dir);
       g_free(base);
