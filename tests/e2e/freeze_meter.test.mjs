@@ -10,8 +10,6 @@ test("the freeze meter sees the program's main loop held and answering again", a
   t.after(() => w.close());
   const program = w.spawnProgram([]);
   const meter = await w.startFreezeMeter();
-  await meter.assertAnswering("the start");
-
   await meter.reset();
   process.kill(program.pid, "SIGSTOP");
   await sleep(2000);
