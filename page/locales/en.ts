@@ -29,7 +29,7 @@ const en = {
   "settings.shortcut.hint":
     '* To avoid conflicts with standard Windows IME switching, using "Alt+Space" etc. is recommended.',
   "settings.shortcut.no_portal":
-    "This Wayland desktop offers no global-shortcut service, so the shortcut works only while an X11 window has the focus. To show LMX from anywhere, add a keyboard shortcut in your desktop's settings that runs the command: lmx",
+    "The desktop did not take the global shortcut (it offers no global-shortcut service, or did not bind the keys), so the shortcut works only while an X11 window has the focus. To show LMX from anywhere, add a keyboard shortcut in your desktop's settings that runs the command: lmx",
   "settings.shortcut.desktop_trigger": "Keys assigned by the desktop:",
   "settings.shortcut.change": "Change",
   "settings.shortcut.clear_title": "Clear shortcut",

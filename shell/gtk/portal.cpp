@@ -9,30 +9,37 @@ namespace {
 
 constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
 
-// The path a portal gives the Request object of a call with `token`:
-// /org/freedesktop/portal/desktop/request/SENDER/TOKEN, SENDER being the
+// The path a portal gives an object of the caller's with `token`:
+// /org/freedesktop/portal/desktop/KIND/SENDER/TOKEN, SENDER being the
 // caller's unique bus name without its ':' and with '.' turned into '_'.
-std::string request_path(GDBusConnection* bus, const std::string& token) {
+std::string object_path(GDBusConnection* bus, const char* kind, const std::string& token) {
   std::string sender = g_dbus_connection_get_unique_name(bus);
   if (!sender.empty() && sender[0] == ':') sender.erase(0, 1);
   for (char& c : sender) {
     if (c == '.') c = '_';
   }
-  return std::string(kPortalPath) + "/request/" + sender + "/" + token;
+  return std::string(kPortalPath) + "/" + kind + "/" + sender + "/" + token;
+}
+
+std::string request_path(GDBusConnection* bus, const std::string& token) {
+  return object_path(bus, "request", token);
+}
+
+// Errors that mean "no answer in time".
+bool means_no_answer(const GError* error) {
+  if (error->domain == G_IO_ERROR) return error->code == G_IO_ERROR_TIMED_OUT;
+  if (error->domain != G_DBUS_ERROR) return false;
+  return error->code == G_DBUS_ERROR_NO_REPLY || error->code == G_DBUS_ERROR_TIMEOUT ||
+         error->code == G_DBUS_ERROR_TIMED_OUT;
 }
 
 // Errors that mean "nobody here answers this": the fallback applies.
 bool means_unavailable(const GError* error) {
-  if (error->domain == G_IO_ERROR) {
-    return error->code == G_IO_ERROR_TIMED_OUT || error->code == G_IO_ERROR_CLOSED;
-  }
+  if (error->domain == G_IO_ERROR) return error->code == G_IO_ERROR_CLOSED;
   if (error->domain != G_DBUS_ERROR) return false;
   switch (error->code) {
     case G_DBUS_ERROR_SERVICE_UNKNOWN:
     case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
-    case G_DBUS_ERROR_NO_REPLY:
-    case G_DBUS_ERROR_TIMEOUT:
-    case G_DBUS_ERROR_TIMED_OUT:
     case G_DBUS_ERROR_UNKNOWN_METHOD:
     case G_DBUS_ERROR_UNKNOWN_INTERFACE:
     case G_DBUS_ERROR_UNKNOWN_OBJECT:
@@ -45,16 +52,18 @@ bool means_unavailable(const GError* error) {
 
 class Request final : public PortalRequest {
  public:
-  Request(GDBusConnection* bus, PortalTimeouts timeouts, std::function<void(PortalAnswer)> done)
+  Request(GDBusConnection* bus, PortalTimeouts timeouts, std::function<void(PortalAnswer)> done,
+          std::function<void(PortalAnswer)> late)
       : bus_(G_DBUS_CONNECTION(g_object_ref(bus))),
         cancel_(g_cancellable_new()),
         timeouts_(timeouts),
         done_(std::move(done)),
+        late_(std::move(late)),
         alive_(std::make_shared<Request*>(this)) {}
 
   ~Request() override {
     // Still waiting: the portal may close its dialog.
-    if (done_ && !path_.empty()) close_request();
+    if ((done_ || late_) && !path_.empty()) close_request();
     stop_waiting();
     g_cancellable_cancel(cancel_);
     g_object_unref(cancel_);
@@ -73,11 +82,13 @@ class Request final : public PortalRequest {
   }
 
  private:
+  // Only the portal's own answer counts: GDBus matches the sender against
+  // the unique name that owns the portal's well-known name.
   void listen(const std::string& path) {
     if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
     path_ = path;
     subscription_ = g_dbus_connection_signal_subscribe(
-        bus_, nullptr, kRequestInterface, "Response", path_.c_str(), nullptr,
+        bus_, kPortalBus, kRequestInterface, "Response", path_.c_str(), nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, &Request::on_response, this, nullptr);
   }
 
@@ -120,8 +131,9 @@ class Request final : public PortalRequest {
   void replied(GVariant* reply, GError* error) {
     if (error != nullptr) {
       PortalAnswer a;
-      a.kind =
-          means_unavailable(error) ? PortalAnswer::Kind::Unavailable : PortalAnswer::Kind::Failed;
+      a.kind = means_no_answer(error)     ? PortalAnswer::Kind::NoAnswer
+               : means_unavailable(error) ? PortalAnswer::Kind::Unavailable
+                                          : PortalAnswer::Kind::Failed;
       gchar* remote = g_dbus_error_get_remote_error(error);
       g_dbus_error_strip_remote_error(error);
       a.error = error->message;
@@ -135,13 +147,14 @@ class Request final : public PortalRequest {
       g_free(remote);
       g_error_free(error);
       path_.clear();
+      late_ = nullptr;
       finish(std::move(a));
       return;
     }
     const gchar* handle = nullptr;
     g_variant_get(reply, "(&o)", &handle);
     // Older portals choose the path themselves.
-    if (done_ && path_ != handle) listen(handle);
+    if ((done_ || late_) && path_ != handle) listen(handle);
     g_variant_unref(reply);
     if (done_ && timer_ == 0) {
       timer_ = g_timeout_add(timeouts_.response_ms, &Request::on_timeout, this);
@@ -159,17 +172,33 @@ class Request final : public PortalRequest {
     g_variant_get(params, "(u@a{sv})", &a.response, &results);
     a.results = adopt_variant(results);
     self->path_.clear();  // answered: nothing to close
-    self->finish(std::move(a));
+    if (self->done_) {
+      self->late_ = nullptr;
+      self->finish(std::move(a));
+      return;
+    }
+    // The answer after the time limit, to the one who waits for it.
+    self->stop_waiting();
+    auto late = std::move(self->late_);
+    self->late_ = nullptr;
+    if (late) late(std::move(a));
   }
 
   static gboolean on_timeout(gpointer data) {
     auto* self = static_cast<Request*>(data);
     self->timer_ = 0;
+    PortalAnswer a;
+    a.kind = PortalAnswer::Kind::NoAnswer;
+    a.error = "the desktop portal did not answer in time";
+    if (self->late_) {
+      // The desktop's dialog may still be open: its answer is awaited.
+      auto done = std::move(self->done_);
+      self->done_ = nullptr;
+      done(std::move(a));
+      return G_SOURCE_REMOVE;
+    }
     self->close_request();
     self->path_.clear();
-    PortalAnswer a;
-    a.kind = PortalAnswer::Kind::Unavailable;
-    a.error = "the desktop portal did not answer in time";
     self->finish(std::move(a));
     return G_SOURCE_REMOVE;
   }
@@ -178,6 +207,7 @@ class Request final : public PortalRequest {
   GCancellable* cancel_;
   PortalTimeouts timeouts_;
   std::function<void(PortalAnswer)> done_;
+  std::function<void(PortalAnswer)> late_;
   std::string path_;  // the Request object while one may be open
   guint subscription_ = 0;
   guint timer_ = 0;
@@ -198,7 +228,9 @@ VariantRef adopt_variant(GVariant* v) {
   return {g_variant_take_ref(v), g_variant_unref};
 }
 
-std::string portal_token() { return "lmx_" + std::to_string(g_random_int()); }
+std::string session_path(GDBusConnection* bus, const std::string& token) {
+  return object_path(bus, "session", token);
+}
 
 VariantRef lookup(const VariantRef& dict, const char* key) {
   if (!dict) return {};
@@ -206,11 +238,10 @@ VariantRef lookup(const VariantRef& dict, const char* key) {
 }
 
 std::unique_ptr<PortalRequest> portal_request(
-    GDBusConnection* bus, const char* interface, const char* method,
+    GDBusConnection* bus, const char* interface, const char* method, const std::string& token,
     const std::function<GVariant*(const std::string& token)>& make_args, PortalTimeouts timeouts,
-    std::function<void(PortalAnswer)> done) {
-  auto request = std::make_unique<Request>(bus, timeouts, std::move(done));
-  const std::string token = portal_token();
+    std::function<void(PortalAnswer)> done, std::function<void(PortalAnswer)> late) {
+  auto request = std::make_unique<Request>(bus, timeouts, std::move(done), std::move(late));
   request->start(interface, method, make_args(token), token);
   return request;
 }

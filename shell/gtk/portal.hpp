@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace shell::gtk {
 
@@ -29,7 +30,8 @@ VariantRef adopt_variant(GVariant* v);
 struct PortalAnswer {
   enum class Kind {
     Answered,     // the Response signal came: see `response` and `results`
-    Unavailable,  // no portal, no such interface or method, or no answer in time
+    Unavailable,  // no portal, or no such interface or method
+    NoAnswer,     // the portal took longer than its time limit
     Failed,       // the portal refused the call itself: see `error`
   };
   Kind kind = Kind::Failed;
@@ -50,16 +52,32 @@ class PortalRequest {
   virtual ~PortalRequest() = default;
 };
 
+// Request tokens of one caller: "<prefix>_1", "<prefix>_2", ... The
+// portal puts the token into the Request object's path beside the
+// caller's bus name, so two requests under way never share a path as long
+// as each caller in the process has a prefix of its own.
+class PortalTokens {
+ public:
+  explicit PortalTokens(std::string prefix) : prefix_(std::move(prefix)) {}
+  std::string next() { return prefix_ + "_" + std::to_string(++count_); }
+
+ private:
+  std::string prefix_;
+  unsigned long count_ = 0;
+};
+
 // Calls `interface`.`method` on the portal. `make_args(token)` builds the
 // parameters, with `token` as the `handle_token` of the options. `done`
-// runs once, on the main loop.
+// runs once, on the main loop. With `late`, a Response that comes after
+// the time limit (`done` then had NoAnswer) still goes to `late`, for as
+// long as the request is kept.
 std::unique_ptr<PortalRequest> portal_request(
-    GDBusConnection* bus, const char* interface, const char* method,
+    GDBusConnection* bus, const char* interface, const char* method, const std::string& token,
     const std::function<GVariant*(const std::string& token)>& make_args, PortalTimeouts timeouts,
-    std::function<void(PortalAnswer)> done);
+    std::function<void(PortalAnswer)> done, std::function<void(PortalAnswer)> late = nullptr);
 
-// A fresh token for a request or session path element.
-std::string portal_token();
+// The path the portal gives the session created with `token`.
+std::string session_path(GDBusConnection* bus, const std::string& token);
 
 // Looks a key up in an a{sv} dictionary; null when absent.
 VariantRef lookup(const VariantRef& dict, const char* key);

@@ -29,7 +29,7 @@ class PortalColorPicker final : public DesktopColorPicker {
       return;
     }
     request_ = portal_request(
-        bus_, "org.freedesktop.portal.Screenshot", "PickColor",
+        bus_, "org.freedesktop.portal.Screenshot", "PickColor", tokens_.next(),
         [](const std::string& token) {
           GVariantBuilder options;
           g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
@@ -48,7 +48,7 @@ class PortalColorPicker final : public DesktopColorPicker {
  private:
   static DesktopPick read(const PortalAnswer& a) {
     DesktopPick p;
-    if (a.kind == PortalAnswer::Kind::Unavailable) {
+    if (a.kind == PortalAnswer::Kind::Unavailable || a.kind == PortalAnswer::Kind::NoAnswer) {
       p.kind = DesktopPick::Kind::Unavailable;
       p.error = a.error;
       return p;
@@ -72,6 +72,7 @@ class PortalColorPicker final : public DesktopColorPicker {
   }
 
   GDBusConnection* bus_;
+  PortalTokens tokens_{"lmx_pick"};
   std::unique_ptr<PortalRequest> request_;
 };
 

@@ -9,10 +9,11 @@ that object's Response signal.
 It prints one line per event on standard output, flushed at once:
 
     ready
-    session <session path>
+    session <session path> <id>=<preferred trigger>...   (CreateSession's shortcuts)
     bind <session path> <shortcut id> <preferred trigger> <description>
     close <session path>
     pickcolor
+    forged
 
 and reads commands, one a line, on standard input:
 
@@ -21,14 +22,32 @@ and reads commands, one a line, on standard input:
     color <r> <g> <b>                       answers the waiting PickColor
     cancel                                  cancels the waiting PickColor
     trigger <session path> <id> <text>      sends ShortcutsChanged
+    closed <session path>                   the desktop closes the session
+    forge <session path> <id>               another client on the bus sends
+                                            Activated, to the program and to
+                                            all; "forged" once the program's
+                                            connection has read it
+    answer <kind>                           how the next binds are answered
+    confirm                                 answers the bind held back
+    pickfail                                the waiting PickColor fails (2)
+
+Answers: "documented" (the default) binds what BindShortcuts names;
+"session-only" binds only the shortcuts CreateSession's options named, as
+some backends do; "nothing" binds nothing; "empty-trigger" names the
+shortcut without keys; "wrong-types" sends a list of another type;
+"bad-handle" names a session with a string that is no object path;
+"hold" keeps the bind's answer until "confirm".
 
 With --no-shortcuts the GlobalShortcuts interface is missing; with
 --silent-shortcuts its methods never answer.
 """
 
+import os
 import sys
 
 import dbus
+import dbus.bus
+import dbus.lowlevel
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
@@ -64,14 +83,24 @@ class Request(dbus.service.Object):
 
 
 class Session(dbus.service.Object):
-    def __init__(self, bus, path):
+    def __init__(self, bus, path, shortcuts, portal):
         super().__init__(bus, path)
         self.path = path
+        self.shortcuts = shortcuts
+        self.portal = portal
 
     @dbus.service.method(SESSION, in_signature="", out_signature="")
     def Close(self):
         say("close %s" % self.path)
+        self.end()
+
+    @dbus.service.signal(SESSION, signature="a{sv}")
+    def Closed(self, details):
+        pass
+
+    def end(self):
         self.remove_from_connection()
+        self.portal.sessions.pop(self.path, None)
 
 
 class Portal(dbus.service.Object):
@@ -81,7 +110,10 @@ class Portal(dbus.service.Object):
         self.shortcuts = shortcuts
         self.silent = silent
         self.picking = None
-        self.sessions = []
+        self.sessions = {}
+        self.answer = "documented"
+        self.held = None
+        self.client = None
 
     def _request(self, sender, options):
         token = str(options.get("handle_token", "t%d" % id(options)))
@@ -106,27 +138,44 @@ class Portal(dbus.service.Object):
         except dbus.exceptions.DBusException as e:
             fail(e)
             return
+        self.client = sender
         request, path = self._request(sender, options)
         session_path = "%s/session/%s/%s" % (PATH, sender_part(sender),
                                              options["session_handle_token"])
-        self.sessions.append(Session(self.bus, session_path))
-        say("session %s" % session_path)
+        shortcuts = options.get("shortcuts", [])
+        self.sessions[session_path] = Session(self.bus, session_path, shortcuts, self)
+        say("session %s %s" % (session_path, " ".join(
+            "%s=%s" % (sid, props.get("preferred_trigger", "")) for sid, props in shortcuts)))
         ok(dbus.ObjectPath(path))
-        self._answer_later(request, 0, {"session_handle": dbus.String(session_path)})
+        handle = "not a path" if self.answer == "bad-handle" else session_path
+        self._answer_later(request, 0, {"session_handle": dbus.String(handle)})
 
     @dbus.service.method(SHORTCUTS, in_signature="oa(sa{sv})sa{sv}", out_signature="o",
                          sender_keyword="sender")
     def BindShortcuts(self, session, shortcuts, parent, options, sender=None):
         self._need_shortcuts()
         request, path = self._request(sender, options)
-        bound = []
         for sid, props in shortcuts:
             trigger = str(props.get("preferred_trigger", ""))
             say("bind %s %s %s %s" % (session, sid, trigger, props.get("description", "")))
+        if self.answer == "session-only":
+            opened = self.sessions.get(str(session))
+            shortcuts = opened.shortcuts if opened else []
+        bound = []
+        for sid, props in shortcuts:
+            trigger = "" if self.answer == "empty-trigger" else (
+                "Desk:" + str(props.get("preferred_trigger", "")))
             bound.append((sid, {"description": props.get("description", ""),
-                                "trigger_description": dbus.String("Desk:" + trigger)}))
-        self._answer_later(request, 0, {
-            "shortcuts": dbus.Array(bound, signature="(sa{sv})")})
+                                "trigger_description": dbus.String(trigger)}))
+        if self.answer == "nothing":
+            bound = []
+        results = {"shortcuts": dbus.Array(bound, signature="(sa{sv})")}
+        if self.answer == "wrong-types":
+            results = {"shortcuts": dbus.Array([sid for sid, _ in shortcuts], signature="s")}
+        if self.answer == "hold":
+            self.held = (request, results)
+        else:
+            self._answer_later(request, 0, results)
         return dbus.ObjectPath(path)
 
     @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
@@ -158,10 +207,42 @@ class Portal(dbus.service.Object):
                 "No such interface", name="org.freedesktop.DBus.Error.InvalidArgs")
         return dbus.UInt32(1)
 
+    def forge(self, session, sid):
+        """Activated from another connection: sent to the program directly
+        (no match rule of the bus filters that) and to all."""
+        other = dbus.bus.BusConnection(dbus.bus.BUS_SESSION)
+        for destination in (self.client, None):
+            msg = dbus.lowlevel.SignalMessage(PATH, SHORTCUTS, "Activated")
+            if destination:
+                msg.set_destination(destination)
+            msg.append(dbus.ObjectPath(session), sid, dbus.UInt64(0),
+                       dbus.Dictionary({}, signature="sv"), signature="osta{sv}")
+            other.send_message(msg)
+        # The program's connection answers Ping once it has read what came
+        # before it from this connection.
+        other.call_blocking(self.client, "/", "org.freedesktop.DBus.Peer", "Ping", "", ())
+        other.close()
+        say("forged")
+
     def command(self, line):
         parts = line.split(" ", 3)
         empty = dbus.Dictionary({}, signature="sv")
-        if parts[0] in ("press", "release"):
+        if parts[0] == "answer":
+            self.answer = parts[1]
+        elif parts[0] == "confirm" and self.held:
+            request, results = self.held
+            self.held = None
+            request.Response(dbus.UInt32(0), results)
+        elif parts[0] == "closed" and parts[1] in self.sessions:
+            session = self.sessions[parts[1]]
+            session.Closed(empty)
+            session.end()
+        elif parts[0] == "forge":
+            self.forge(parts[1], parts[2])
+        elif parts[0] == "pickfail" and self.picking:
+            self.picking.Response(dbus.UInt32(2), empty)
+            self.picking = None
+        elif parts[0] in ("press", "release"):
             signal = self.Activated if parts[0] == "press" else self.Deactivated
             signal(dbus.ObjectPath(parts[1]), parts[2], dbus.UInt64(0), empty)
         elif parts[0] == "trigger":
@@ -184,12 +265,20 @@ def main():
     portal = Portal(bus, "--no-shortcuts" not in sys.argv, "--silent-shortcuts" in sys.argv)
     name = dbus.service.BusName(BUS_NAME, bus, do_not_queue=True)
 
+    pending = b""
+
+    # Reads what came without buffering it away: a line left in a buffer
+    # would wait for the next write to be read.
     def on_input(source, condition):
-        line = sys.stdin.readline()
-        if not line:
+        nonlocal pending
+        data = os.read(sys.stdin.fileno(), 65536)
+        if not data:
             loop.quit()
             return False
-        portal.command(line.strip())
+        pending += data
+        *lines, pending = pending.split(b"\n")
+        for line in lines:
+            portal.command(line.decode().strip())
         return True
 
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
