@@ -131,6 +131,18 @@ describe("colour picker", () => {
     expect(dropper).toHaveBeenCalledTimes(fallback ? 1 : 0);
   });
 
+  it("tells the user when the screen pick failed and no eyedropper can stand in", async () => {
+    invokeMock.mockRejectedValue("the desktop could not pick a colour");
+    await open("#00000080");
+    fireEvent.click(screen.getByText("Eyedropper"));
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "Could not pick a colour from the screen: the desktop could not pick a colour",
+    );
+    invokeMock.mockRejectedValue("Cancelled");
+    fireEvent.click(screen.getByText("Eyedropper"));
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+  });
+
   it("shows the stored recent colours in eight slots and applies one", async () => {
     localStorage.setItem(RECENT_COLORS_KEY, JSON.stringify(["#112233", 7, "#38BDF8"]));
     const { hex } = await open("#38BDF8");

@@ -112,6 +112,7 @@ export default function LmxColorPicker({
   const [mode, setMode] = useState<"rgb" | "hsv">("rgb");
   const [hexInput, setHexInput] = useState(() => toColorText(startColor));
   const [isPicking, setIsPicking] = useState(false);
+  const [pickError, setPickError] = useState<string | null>(null);
   const [recentColors, setRecentColors] = useState<string[]>(() => readRecentColors());
   const [isPaletteOpen, setIsPaletteOpen] = useState(false);
   const [paletteGroups, setPaletteGroups] = useState<PaletteGroup[]>([]);
@@ -216,6 +217,7 @@ export default function LmxColorPicker({
   const pickScreen = async () => {
     if (isPicking) return;
     setIsPicking(true);
+    setPickError(null);
     try {
       applyPicked(await invoke("pick_screen_color"));
     } catch (error) {
@@ -227,6 +229,8 @@ export default function LmxColorPicker({
         } catch {
           // The web view's own eyedropper was dismissed or failed.
         }
+      } else if (error !== "Cancelled" && mounted.current) {
+        setPickError(`Could not pick a colour from the screen: ${String(error)}`);
       }
     } finally {
       if (mounted.current) setIsPicking(false);
@@ -338,6 +342,11 @@ export default function LmxColorPicker({
             {isPicking ? "Click Screen..." : "Eyedropper"}
           </button>
         </div>
+        {pickError && (
+          <div className="lmx-cp-pick-error" role="alert">
+            {pickError}
+          </div>
+        )}
 
         <div className="lmx-cp-sliders">
           {mode === "rgb" ? (
