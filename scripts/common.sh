@@ -27,13 +27,15 @@ LMX_RUN_PACKAGES=(
 # python3-pyatspi, at-spi2-core: the accessible tree read as a screen reader
 # reads it (tests/e2e/a11y_tree.py).
 # desktop-file-utils, appstream, dex and libgtk-3-bin (gtk-launch) check the
-# installed entries and start the program from them.
+# installed entries and start the program from them; x11-xkb-utils: setxkbmap
+# changes the keyboard's layout under the key-grab test.
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver procps gstreamer1.0-tools
   desktop-file-utils appstream dex libgtk-3-bin file
   clang libclang-rt-14-dev
   python3-dbus python3-gi python3-xlib xclip wmctrl trash-cli
   python3-pyatspi at-spi2-core
+  x11-xkb-utils
   xserver-xorg-core xserver-xorg-video-dummy
 )
 

@@ -1,14 +1,19 @@
-// System-wide shortcuts as passive key grabs on the X root window.
+// System-wide shortcuts as passive key grabs on the X root window. A grab
+// holds a key code; the shortcut names a key symbol. When the keyboard's
+// map changes (another layout, a remapped key, a virtual keyboard), every
+// grab is made again on the key code that now carries its symbol.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "internal.hpp"
 #include "shell/components/global_shortcut.hpp"
+#include "shell/log.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -28,8 +33,13 @@ class X11Hotkeys final : public HotkeyBackend {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(xdisplay_, True, &supported);
     gdk_window_add_filter(nullptr, &X11Hotkeys::filter, this);
+    // GDK reads the new map on MappingNotify and XKB's map and keyboard
+    // notifications, then says so here.
+    keymap_ = gdk_keymap_get_for_display(display_);
+    g_signal_connect(keymap_, "keys-changed", G_CALLBACK(&X11Hotkeys::on_keys_changed), this);
   }
   ~X11Hotkeys() override {
+    g_signal_handlers_disconnect_by_data(keymap_, this);
     gdk_window_remove_filter(nullptr, &X11Hotkeys::filter, this);
     const auto grabs = grabs_;
     for (const auto& g : grabs) ungrab(g.hotkey);
@@ -40,34 +50,20 @@ class X11Hotkeys final : public HotkeyBackend {
   Result<void> grab(const Hotkey& hotkey) override {
     const KeySym sym = keysym_of(hotkey.code);
     if (sym == NoSymbol) return err("unknown key " + hotkey.code);
-    const KeyCode keycode = XKeysymToKeycode(xdisplay_, sym);
+    const KeyCode keycode = keycode_of(sym);
     if (keycode == 0) return err("the key " + hotkey.code + " is not on this keyboard");
     read_modifier_map();
     const unsigned mods = x_modifiers(hotkey.modifiers);
     if (find(keycode, mods) != nullptr) return {};
-
-    gdk_x11_display_error_trap_push(display_);
-    for (unsigned extra : lock_combinations()) {
-      XGrabKey(xdisplay_, keycode, mods | extra, root_, False, GrabModeAsync, GrabModeAsync);
-    }
-    const int error = gdk_x11_display_error_trap_pop(display_);
-    if (error != 0) {
-      release(keycode, mods);
-      if (error == BadAccess) {
-        return err(hotkey_text(hotkey) + " is already taken by another program");
-      }
-      char text[256] = {};
-      XGetErrorText(xdisplay_, error, text, sizeof text);
-      return err("cannot grab " + hotkey_text(hotkey) + ": " + text);
-    }
-    grabs_.push_back({hotkey, keycode, mods, false});
+    if (auto r = take(hotkey, keycode, mods); !r) return r;
+    grabs_.push_back({hotkey, sym, keycode, mods, false});
     return {};
   }
 
   void ungrab(const Hotkey& hotkey) override {
     for (auto it = grabs_.begin(); it != grabs_.end(); ++it) {
       if (it->hotkey == hotkey) {
-        release(it->keycode, it->mods);
+        if (it->keycode != 0) release(it->keycode, it->mods);
         grabs_.erase(it);
         return;
       }
@@ -81,10 +77,72 @@ class X11Hotkeys final : public HotkeyBackend {
  private:
   struct Grab {
     Hotkey hotkey;
-    KeyCode keycode = 0;
+    KeySym sym = NoSymbol;
+    KeyCode keycode = 0;  // 0 while the keyboard lacks the key
     unsigned mods = 0;
     bool down = false;
   };
+
+  // The key code that carries `sym` in the keyboard's current map: the
+  // first group and lowest level that has it.
+  [[nodiscard]] KeyCode keycode_of(KeySym sym) const {
+    GdkKeymapKey* keys = nullptr;
+    gint n = 0;
+    if (!gdk_keymap_get_entries_for_keyval(keymap_, static_cast<guint>(sym), &keys, &n)) return 0;
+    const auto* best =
+        std::min_element(keys, keys + n, [](const GdkKeymapKey& a, const GdkKeymapKey& b) {
+          return a.group != b.group ? a.group < b.group : a.level < b.level;
+        });
+    const guint code = best->keycode;
+    g_free(keys);
+    return code > 255 ? 0 : static_cast<KeyCode>(code);
+  }
+
+  // Grabs `keycode` with `mods` under every lock combination.
+  Result<void> take(const Hotkey& hotkey, KeyCode keycode, unsigned mods) {
+    gdk_x11_display_error_trap_push(display_);
+    for (unsigned extra : lock_combinations()) {
+      XGrabKey(xdisplay_, keycode, mods | extra, root_, False, GrabModeAsync, GrabModeAsync);
+    }
+    const int error = gdk_x11_display_error_trap_pop(display_);
+    if (error == 0) return {};
+    release(keycode, mods);
+    if (error == BadAccess) {
+      return err(hotkey_text(hotkey) + " is already taken by another program");
+    }
+    char text[256] = {};
+    XGetErrorText(xdisplay_, error, text, sizeof text);
+    return err("cannot grab " + hotkey_text(hotkey) + ": " + text);
+  }
+
+  static void on_keys_changed(GdkKeymap* /*keymap*/, gpointer data) {
+    static_cast<X11Hotkeys*>(data)->grab_again();
+  }
+
+  // The keyboard's map changed: each grab moves to the key code and
+  // modifier bits that now carry its key and modifiers.
+  void grab_again() {
+    if (grabs_.empty()) return;
+    for (auto& g : grabs_) {
+      if (g.keycode != 0) release(g.keycode, g.mods);
+    }
+    read_modifier_map();
+    for (auto& g : grabs_) {
+      g.keycode = keycode_of(g.sym);
+      g.mods = x_modifiers(g.hotkey.modifiers);
+      g.down = false;
+      if (g.keycode == 0) {
+        log_out("The global shortcut " + hotkey_text(g.hotkey) +
+                " is not on the keyboard any more: it waits for a keyboard that has its key.");
+        continue;
+      }
+      if (auto r = take(g.hotkey, g.keycode, g.mods); !r) {
+        log_out("The global shortcut could not be taken again after the keyboard changed: " +
+                r.error());
+        g.keycode = 0;
+      }
+    }
+  }
 
   // Which Mod1..Mod5 carry Alt, Super and NumLock on this keyboard.
   void read_modifier_map() {
@@ -93,9 +151,9 @@ class X11Hotkeys final : public HotkeyBackend {
     numlock_ = Mod2Mask;
     XModifierKeymap* map = XGetModifierMapping(xdisplay_);
     if (map == nullptr) return;
-    const KeyCode alt = XKeysymToKeycode(xdisplay_, XK_Alt_L);
-    const KeyCode super = XKeysymToKeycode(xdisplay_, XK_Super_L);
-    const KeyCode numlock = XKeysymToKeycode(xdisplay_, XK_Num_Lock);
+    const KeyCode alt = keycode_of(XK_Alt_L);
+    const KeyCode super = keycode_of(XK_Super_L);
+    const KeyCode numlock = keycode_of(XK_Num_Lock);
     for (int mod = Mod1MapIndex; mod <= Mod5MapIndex; ++mod) {
       for (int k = 0; k < map->max_keypermod; ++k) {
         const KeyCode code = map->modifiermap[mod * map->max_keypermod + k];
@@ -135,7 +193,7 @@ class X11Hotkeys final : public HotkeyBackend {
 
   Grab* find(KeyCode keycode, unsigned mods) {
     for (auto& g : grabs_) {
-      if (g.keycode == keycode && g.mods == mods) return &g;
+      if (g.keycode != 0 && g.keycode == keycode && g.mods == mods) return &g;
     }
     return nullptr;
   }
@@ -178,6 +236,7 @@ class X11Hotkeys final : public HotkeyBackend {
   }
 
   GdkDisplay* display_ = nullptr;
+  GdkKeymap* keymap_ = nullptr;
   Display* xdisplay_ = nullptr;
   Window root_ = 0;
   unsigned alt_ = Mod1Mask;
