@@ -11,6 +11,7 @@ LMX_BUILD_PACKAGES=(
   libdbusmenu-glib-dev libxtst-dev libxdamage-dev
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libpng-dev libicu-dev libgtest-dev libgmock-dev
   libbenchmark-dev dpkg-dev
+  libwayland-dev plasma-wayland-protocols
 )
 # fonts-noto-cjk: the program ships Japanese, Korean and Chinese texts;
 # fonts-noto-color-emoji: names and texts of tabs and widgets may hold emoji.
@@ -29,6 +30,8 @@ LMX_RUN_PACKAGES=(
 # desktop-file-utils, appstream, dex and libgtk-3-bin (gtk-launch) check the
 # installed entries and start the program from them; x11-xkb-utils: setxkbmap
 # changes the keyboard's layout under the key-grab test.
+# kwin-wayland (with XWayland), xdg-desktop-portal and xdg-desktop-portal-kde:
+# a real desktop portal that binds the global shortcut in a Wayland session.
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver procps gstreamer1.0-tools
   desktop-file-utils appstream dex libgtk-3-bin file
@@ -37,6 +40,7 @@ LMX_TEST_PACKAGES=(
   python3-pyatspi at-spi2-core
   x11-xkb-utils
   xserver-xorg-core xserver-xorg-video-dummy
+  kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-kde
 )
 
 lmx_log() { printf '[lmx] %s\n' "$*" >&2; }

@@ -252,15 +252,20 @@ export class FreezeMeter {
 }
 
 // One test's world: display, folders, a WebKitWebDriver and helpers.
+// `monitors: 0` starts no display: the test brings its own (a compositor's
+// X server) and sets `DISPLAY` in `env` itself.
 export class World {
   static async create({ monitors = 1 } = {}) {
     const w = new World();
     w.root = mkdtempSync(join(tmpdir(), "lmx-e2e-"));
-    const d = monitors === 2 ? await startTwoMonitorDisplay(w.root) : await startDisplay();
+    const d =
+      monitors === 0 ? { procs: [] } : monitors === 2 ? await startTwoMonitorDisplay(w.root) : await startDisplay();
     w.display = d.display;
     w.procs = d.procs;
     const dirs = { HOME: "home", XDG_CONFIG_HOME: "config", XDG_DATA_HOME: "data", XDG_CACHE_HOME: "cache", XDG_RUNTIME_DIR: "run" };
-    w.env = { ...process.env, DISPLAY: w.display, NO_AT_BRIDGE: "1", GDK_BACKEND: "x11" };
+    w.env = { ...process.env, NO_AT_BRIDGE: "1", GDK_BACKEND: "x11" };
+    if (w.display) w.env.DISPLAY = w.display;
+    else delete w.env.DISPLAY;
     delete w.env.WAYLAND_DISPLAY;
     for (const [k, v] of Object.entries(dirs)) {
       const p = join(w.root, v);
