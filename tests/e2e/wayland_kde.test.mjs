@@ -4,7 +4,7 @@
 // fails this test.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { By, until } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import { World, waitFor } from "./harness.mjs";
 import { KdeSession } from "./kde_session.mjs";
 
@@ -34,6 +34,29 @@ async function pressUntil(session, w, keys, shown) {
   return waitFor(() => session.activations()[seen], { what: `the portal's activation by ${keys}` });
 }
 
+// Opens the settings page (in Edit Mode) and reads the Shortcuts section's
+// line on the desktop's keys. The page leaves Edit Mode when it hears that
+// the window was hidden, which may come in just after the window is shown
+// again: each step is taken again until the line is there.
+async function desktopTriggerText(d) {
+  const find = async (id) => (await d.findElements(By.css(`[data-testid="${id}"]`)))[0];
+  return waitFor(
+    async () => {
+      const line = await find("shortcut-desktop-trigger");
+      if (line) return line.getText();
+      const tab = await find("settings-tab");
+      if (tab) {
+        await tab.click();
+        return false;
+      }
+      const toggle = await find("edit-mode-toggle");
+      if ((await toggle?.getAttribute("title")) === "Enter Edit Mode") await toggle.click();
+      return false;
+    },
+    { interval: 500, what: "the Shortcuts section's line on the desktop's keys" },
+  );
+}
+
 test("in a KDE Wayland session the desktop's shortcut shows and hides the window, after a restart and a change too", async (t) => {
   const w = await World.create({ monitors: 0 });
   let session;
@@ -45,21 +68,18 @@ test("in a KDE Wayland session the desktop's shortcut shows and hides the window
   session = await KdeSession.start(w);
   w.writeStore({ settings: { language: "en" } });
 
-  let d = await w.launch(["--hidden"]);
+  const d = await w.launch(["--hidden"]);
   await boundBy(w, "Ctrl+Shift+Space");
   await pressUntil(session, w, "ctrl+shift+space", true);
   await pressUntil(session, w, "ctrl+shift+space", false);
 
   // The Shortcuts section tells the keys the desktop assigned.
   await pressUntil(session, w, "ctrl+shift+space", true);
-  await (await d.wait(until.elementLocated(By.css('[data-testid="edit-mode-toggle"]')), 10000)).click();
-  await (await d.wait(until.elementLocated(By.css('[data-testid="settings-tab"]')), 10000)).click();
-  const shown = await d.wait(until.elementLocated(By.css('[data-testid="shortcut-desktop-trigger"]')), 10000);
-  assert.equal(await shown.getText(), "Keys assigned by the desktop: Ctrl+Shift+Space");
+  assert.equal(await desktopTriggerText(d), "Keys assigned by the desktop: Ctrl+Shift+Space");
 
   // A new start of the program binds the same keys again.
   await w.stopProgram();
-  d = await w.launch(["--hidden"]);
+  await w.launch(["--hidden"]);
   await boundBy(w, "Ctrl+Shift+Space");
   await pressUntil(session, w, "ctrl+shift+space", true);
   await pressUntil(session, w, "ctrl+shift+space", false);
