@@ -232,6 +232,141 @@ bool on_kernel_file_system(int fd) {
   return fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC;
 }
 
+// The small text file `path` of the kernel's own tree, read whole.
+std::optional<std::string> read_kernel_text(const char* path) {
+  const Fd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
+  std::string out;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return out;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// The id of the mount the open descriptor `fd` was reached through.
+std::optional<int> mount_id_of(int fd) {
+  const std::string info_path = "/proc/self/fdinfo/" + std::to_string(fd);
+  const auto info = read_kernel_text(info_path.c_str());
+  if (!info) return std::nullopt;
+  constexpr std::string_view kKey = "\nmnt_id:";
+  const std::string text = "\n" + *info;
+  const auto at = text.find(kKey);
+  if (at == std::string::npos) return std::nullopt;
+  size_t i = at + kKey.size();
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  int id = 0;
+  const auto [end, e] = std::from_chars(text.data() + i, text.data() + text.size(), id);
+  if (e != std::errc() || end == text.data() + i) return std::nullopt;
+  return id;
+}
+
+// Whether the open file `st`, named `opened` by its descriptor, lies on a path that leads back
+// to the same file: not a memory file, an anonymous or a deleted file,
+// whose descriptor links to a name that no folder holds.
+bool on_real_path(const struct stat& st, const std::optional<std::string>& opened) {
+  if (!opened || opened->empty() || opened->front() != '/') return false;
+  struct stat there {};
+  return ::stat(opened->c_str(), &there) == 0 && there.st_dev == st.st_dev &&
+         there.st_ino == st.st_ino;
+}
+
+}  // namespace
+
+namespace {
+
+struct MountEntry {
+  int id = 0;
+  std::string device;  // "major:minor"
+  std::string root;    // the folder of the file system the mount shows
+  std::string point;   // where it is mounted
+};
+
+// A mount point or root as mountinfo writes it: space, tab, line break and
+// backslash as three octal digits after a backslash.
+std::string unescape_mount_path(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() &&
+        std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                    s.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                    [](char c) { return c >= '0' && c <= '7'; })) {
+      out +=
+          static_cast<char>(((s[i + 1] - '0') << 6) | ((s[i + 2] - '0') << 3) | (s[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::optional<MountEntry> parse_mount_line(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (start < line.size() && fields.size() < 5) {
+    const size_t end = std::min(line.find(' ', start), line.size());
+    fields.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  if (fields.size() < 5) return std::nullopt;
+  MountEntry m;
+  const auto [p, e] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), m.id);
+  if (e != std::errc() || p != fields[0].data() + fields[0].size()) return std::nullopt;
+  m.device = std::string(fields[2]);
+  m.root = unescape_mount_path(fields[3]);
+  m.point = unescape_mount_path(fields[4]);
+  return m;
+}
+
+// Whether `path` is `folder` or lies below it.
+bool within(std::string_view path, std::string_view folder) {
+  if (folder == "/") return path.starts_with('/');
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+}  // namespace
+
+bool reachable_in_system_tree(std::string_view mountinfo, int mount_id, std::string_view path) {
+  std::vector<MountEntry> mounts;
+  size_t start = 0;
+  while (start < mountinfo.size()) {
+    const size_t end = std::min(mountinfo.find('\n', start), mountinfo.size());
+    if (auto m = parse_mount_line(mountinfo.substr(start, end - start))) {
+      mounts.push_back(std::move(*m));
+    }
+    start = end + 1;
+  }
+  const auto through = std::find_if(mounts.begin(), mounts.end(),
+                                    [&](const MountEntry& m) { return m.id == mount_id; });
+  if (through == mounts.end() || !within(path, through->point)) return false;
+  // The file's own path inside its file system.
+  std::string inner = through->root;
+  const std::string_view rest = through->point == "/" ? path : path.substr(through->point.size());
+  if (!rest.empty()) {
+    if (!inner.empty() && inner.back() == '/') inner.pop_back();
+    inner += rest;
+  }
+  return std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& m) {
+    return m.device == through->device && in_system_tree(m.point) && within(inner, m.root);
+  });
+}
+
+namespace {
+
+// Whether the open file `fd`, named `opened`, is also a file of the
+// kernel's trees through another mount of its file system (a folder of
+// /dev bound to another place). Unknown mounts count as not.
+bool bound_from_system_tree(int fd, const std::string& opened) {
+  const auto id = mount_id_of(fd);
+  if (!id) return false;
+  const auto mountinfo = read_kernel_text("/proc/self/mountinfo");
+  return mountinfo && reachable_in_system_tree(*mountinfo, *id, opened);
+}
+
 }  // namespace
 
 Result<std::optional<OpenFile>> open_regular_file(const fs::path& path) {
@@ -251,9 +386,15 @@ Result<std::optional<OpenFile>> open_regular_file(const fs::path& path) {
   }
   if (::fstat(file.fd(), &st) != 0) return err(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return err("not a regular file");
-  // Checked again on what was opened: a link may have been swapped since.
+  // Checked again on what was opened: a link may have been swapped since,
+  // and a path through a descriptor's link (/proc/self/fd/N, /dev/fd/N)
+  // names no file that the checks above could resolve.
   const auto opened = real_path_of(file.fd());
-  if ((opened && in_system_tree(*opened)) || on_kernel_file_system(file.fd())) return refused();
+  if (!on_real_path(st, opened)) return err("not a file on a real path");
+  if (in_system_tree(*opened) || on_kernel_file_system(file.fd()) ||
+      bound_from_system_tree(file.fd(), *opened)) {
+    return refused();
+  }
   return std::optional<OpenFile>{OpenFile(file.release(), static_cast<int64_t>(st.st_size))};
 }
 

@@ -1,8 +1,13 @@
 #include "commands/text_files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -111,6 +116,106 @@ TEST(TextFiles, ReadRefusesTheKernelsOwnFiles) {
     EXPECT_EQ(r.error(), "Failed to read file at " + path.string() + ": a system file");
   }
   fs::remove(shm);
+}
+
+// A descriptor's link (/proc/self/fd/N, /dev/fd/N) leads to whatever the
+// descriptor holds: a memory file, an anonymous or a deleted file has no
+// path that the checks on the name could resolve, and is refused on what
+// was opened. A file that a real path leads to reads as before.
+TEST(TextFiles, ReadRefusesFilesThatNoPathLeadsTo) {
+  fake::TempDir d;
+  const auto fd_path = [](const char* folder, int fd) {
+    return fs::path(folder) / std::to_string(fd);
+  };
+  const shell::UniqueFd memory(::memfd_create("lmx-test", MFD_CLOEXEC));
+  ASSERT_TRUE(memory.valid());
+  ASSERT_EQ(::write(memory.get(), "{}", 2), 2);
+  const shell::UniqueFd anonymous(::open(d.path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  const fs::path gone = d.path() / "gone.json";
+  write_bytes(gone, "{}");
+  const shell::UniqueFd deleted(::open(gone.c_str(), O_RDONLY | O_CLOEXEC));
+  fs::remove(gone);
+  const fs::path kept = d.path() / "kept.json";
+  write_bytes(kept, "{}");
+  const shell::UniqueFd real(::open(kept.c_str(), O_RDONLY | O_CLOEXEC));
+
+  std::vector<fs::path> refused = {fd_path("/proc/self/fd", memory.get()),
+                                   fd_path("/dev/fd", memory.get()),
+                                   fd_path("/proc/self/fd", deleted.get())};
+  // Where the file system has anonymous files.
+  if (anonymous.valid()) refused.push_back(fd_path("/proc/self/fd", anonymous.get()));
+  for (const auto& path : refused) {
+    SCOPED_TRACE(path);
+    auto r = lmx::read_text_file(path.string());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Failed to read file at " + path.string() + ": not a file on a real path");
+  }
+  auto r = lmx::read_text_file(fd_path("/proc/self/fd", real.get()).string());
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(*r, Json("{}"));
+}
+
+// A file of /dev/shm bound to another folder is the same file: the mount
+// table shows it reachable in /dev through its file system's other mount.
+TEST(TextFiles, FilesOfTheKernelsTreesBoundElsewhereAreFound) {
+  const std::string mountinfo =
+      "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "22 21 0:5 / /dev rw - devtmpfs udev rw\n"
+      "23 22 0:24 / /dev/shm rw - tmpfs tmpfs rw\n"
+      "24 21 0:24 / /mnt/shared rw - tmpfs tmpfs rw\n"
+      "25 21 0:24 /sub /mnt/sub rw - tmpfs tmpfs rw\n"
+      "26 21 0:30 / /tmp rw - tmpfs tmpfs rw\n"
+      "27 21 8:1 /home/u/with\\040space /mnt/my\\040files rw - ext4 /dev/sda1 rw\n"
+      "28 22 8:1 /var/lib/term.log /dev/termination-log rw - ext4 /dev/sda1 rw\n"
+      "29 22 0:31 /only /dev/part rw - tmpfs tmpfs rw\n"
+      "30 21 0:31 / /mnt/part rw - tmpfs tmpfs rw\n";
+  struct Case {
+    int mount;
+    const char* path;
+    bool reachable;
+  };
+  for (const Case& c : {
+           Case{24, "/mnt/shared/a.json", true},  // /dev/shm bound whole
+           Case{25, "/mnt/sub/a.json", true},     // a folder of it bound
+           Case{23, "/dev/shm/a.json", true},     // the tree itself
+           Case{26, "/tmp/a.json", false},        // another tmpfs
+           Case{21, "/home/u/a.json", false},     // one file of the disk is bound into /dev
+           Case{27, "/mnt/my files/a.json", false},
+           Case{21, "/var/lib/term.log", true},  // ... and that file is
+           Case{30, "/mnt/part/only/a.json", true},
+           Case{30, "/mnt/part/other/a.json", false},  // only a folder of it is in /dev
+           Case{99, "/mnt/shared/a.json", false},      // a mount the table does not hold
+       }) {
+    EXPECT_EQ(shell::reachable_in_system_tree(mountinfo, c.mount, c.path), c.reachable)
+        << c.mount << " " << c.path;
+  }
+}
+
+// The same with a real bind mount, where the test may make one (a mount
+// namespace of its own, in a child process).
+TEST(TextFiles, ReadRefusesTheSharedMemoryFolderBoundElsewhere) {
+  fake::TempDir d;
+  const fs::path shm_file = fs::path("/dev/shm") / d.path().filename();
+  if (!(std::ofstream(shm_file) << "{}")) GTEST_SKIP() << "no /dev/shm";
+  const fs::path bound = d.path() / "bound";
+  fs::create_directory(bound);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("/dev/shm", bound.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      ::_exit(77);
+    }
+    auto r = lmx::read_text_file((bound / shm_file.filename()).string());
+    ::_exit(!r.ok() && r.error().ends_with(": a system file") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::remove(shm_file);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for this test";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the bound file was read";
 }
 
 TEST(TextFiles, SystemTreesAreWholePathComponents) {

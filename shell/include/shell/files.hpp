@@ -22,6 +22,13 @@ namespace shell {
 // environment, its memory map) or reach devices.
 bool in_system_tree(std::string_view real_path);
 
+// Whether the file at `path`, reached through the mount `mount_id`, is
+// also reachable in the kernel's trees through another mount of the same
+// file system, by the mount table `mountinfo` (as /proc/self/mountinfo
+// writes it): a folder of /dev (/dev/shm) bound to another place shows
+// the same files there.
+bool reachable_in_system_tree(std::string_view mountinfo, int mount_id, std::string_view path);
+
 // A regular file open for reading; the descriptor is closed with it unless
 // handed over with release().
 class OpenFile {
@@ -44,8 +51,12 @@ class OpenFile {
 // Opens the regular file at `path` for reading (links followed); none when
 // nothing is there. Anything but a regular file is refused without being
 // opened for reading ("not a regular file"), and so is a file in the
-// kernel's trees (in_system_tree), also when reached through a link
-// ("a system file").
+// kernel's trees (in_system_tree), also when reached through a link or
+// through another mount of their file systems ("a system file"). What is
+// opened is checked on its descriptor: a file that no path leads to (a
+// memory file, an anonymous or deleted file, reached through a
+// descriptor's link such as /proc/self/fd/N) is refused ("not a file on a
+// real path").
 Result<std::optional<OpenFile>> open_regular_file(const std::filesystem::path& path);
 
 // An open file descriptor, closed when its owner goes.
