@@ -58,12 +58,25 @@ MessageDialogOptions::Kind read_kind(const Invoke& call) {
 std::string DialogComponent::window_title(std::string_view product, std::string_view given,
                                           std::string_view purpose) {
   // A title that is only the program's name says nothing of the dialog.
-  const std::string_view what = given.empty() || given == product ? purpose : given;
-  if (product.empty() || what.find(product) != std::string_view::npos) return std::string(what);
+  std::string what = shown_title(given.empty() || given == product ? purpose : given);
+  if (product.empty() || what.find(product) != std::string::npos) return what;
   std::string title(product);
   title += " - ";
   title += what;
   return title;
+}
+
+std::string DialogComponent::shown_title(std::string_view text) {
+  // A title is one line on the window's title bar: the window system
+  // refuses a window name longer than it can take in one request, and
+  // ends the program.
+  std::size_t end = std::min(text.size(), kTitleBytes);
+  while (end < text.size() && end > 0 && continues_character(text[end])) --end;
+  std::string shown(text.substr(0, end));
+  std::replace_if(
+      shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  if (end < text.size()) shown += "\u2026";
+  return shown;
 }
 
 std::string DialogComponent::shown_message(std::string_view text) {

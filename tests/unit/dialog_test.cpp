@@ -35,6 +35,41 @@ TEST(DialogTitles, NameTheProgramAndWhatTheDialogDoes) {
   }
 }
 
+// A title the page gives is cut like a message: the window system takes a
+// window name of at most one request, and a longer one ended the program.
+TEST(DialogTitles, LongTitlesAreCutToOneShortLine) {
+  const std::size_t bytes = DialogComponent::kTitleBytes;
+  const std::string accented = std::string(bytes - 1, 'a') + "\xC3\xA9" + "bc";
+  struct Case {
+    std::string given;
+    std::string shown;
+  };
+  for (const Case& c : {
+           Case{std::string(bytes, 't'), std::string(bytes, 't')},
+           Case{std::string(bytes + 1, 't'), std::string(bytes, 't') + "\u2026"},
+           Case{accented, std::string(bytes - 1, 'a') + "\u2026"},
+           Case{"two\nlines\tand\r\nmore", "two lines and  more"},
+       }) {
+    EXPECT_EQ(DialogComponent::shown_title(c.given), c.shown) << c.given.size();
+  }
+
+  fake::AppFixture f(dialog_builder());
+  auto& d = f.platform->dialog_fake;
+  const std::string huge(17U << 20U, 'T');
+  f.call("main", "plugin:dialog|message", {{"message", "m"}, {"title", huge}});
+  f.call("main", "plugin:dialog|confirm", {{"message", "m"}, {"title", huge}});
+  f.call("main", "plugin:dialog|open", {{"title", huge}});
+  f.call("main", "plugin:dialog|save", {{"title", huge}});
+  ASSERT_EQ(d.messages.size(), 2u);
+  ASSERT_EQ(d.opens.size(), 1u);
+  ASSERT_EQ(d.saves.size(), 1u);
+  const std::string title = "Lumarix - " + std::string(bytes, 'T') + "\u2026";
+  EXPECT_EQ(d.messages[0].title, title);
+  EXPECT_EQ(d.messages[1].title, title);
+  EXPECT_EQ(d.opens[0].title, title);
+  EXPECT_EQ(d.saves[0].title, title);
+}
+
 TEST(DialogTitles, EachOperationGetsItsOwnWhenThePageGivesNone) {
   fake::AppFixture f(dialog_builder());
   auto& d = f.platform->dialog_fake;

@@ -40,6 +40,11 @@ class DialogComponent final : public Component {
   // the program's other questions are titled.
   static std::string window_title(std::string_view product, std::string_view given,
                                   std::string_view purpose);
+  // The part of a title that a dialog shows: one line (line breaks and tabs
+  // become spaces) of at most kTitleBytes bytes, cut at a character's start
+  // and then marked with an ellipsis.
+  static constexpr std::size_t kTitleBytes = 200;
+  static std::string shown_title(std::string_view text);
   // The part of a message that a box shows: at most kShownBytes bytes and
   // kShownLines lines, cut at a character's start, and then a note of how
   // many characters were left out.
