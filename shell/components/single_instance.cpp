@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "shell/json_text.hpp"
 #include "shell/log.hpp"
@@ -22,8 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kMaxMessage = 1 << 20;
-constexpr const char* kSocketName = "instance.sock";
+constexpr const char* kSocketName = SingleInstanceComponent::kSocketName;
 constexpr int kFallbackTries = 10;
 
 Result<sockaddr_un> socket_address(const fs::path& path) {
@@ -51,30 +52,36 @@ Result<void> ensure_private_dir(const fs::path& dir) {
   return {};
 }
 
-bool read_line(int fd, std::string& out) {
-  char buf[4096];
-  while (out.size() < kMaxMessage) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+// One line of at most `max_bytes` (without its line break) from `fd`.
+// Fails with errno's reason, "too long", or "ended" when the peer closed
+// the connection before a whole line.
+Result<std::string> read_line(int fd, size_t max_bytes) {
+  std::string out;
+  std::vector<char> buf(size_t{64} << 10U);
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out.append(buf, static_cast<size_t>(n));
-    const auto nl = out.find('\n');
+    if (n < 0) return err(std::strerror(errno));
+    if (n == 0) return err("ended");
+    const size_t seen = out.size();
+    out.append(buf.data(), static_cast<size_t>(n));
+    const auto nl = out.find('\n', seen);
     if (nl != std::string::npos) {
       out.resize(nl);
-      return true;
+      return out;
     }
+    if (out.size() > max_bytes) return err("too long");
   }
-  return false;
 }
 
-void write_all(int fd, const std::string& s) {
-  size_t off = 0;
-  while (off < s.size()) {
-    const ssize_t n = ::send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
+Result<void> write_all(int fd, std::string_view s) {
+  while (!s.empty()) {
+    const ssize_t n = ::send(fd, s.data(), s.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    off += static_cast<size_t>(n);
+    if (n < 0) return err(std::strerror(errno));
+    s.remove_prefix(static_cast<size_t>(n));
   }
+  return {};
 }
 
 void set_timeouts(int fd, int seconds) {
@@ -83,29 +90,60 @@ void set_timeouts(int fd, int seconds) {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-// Hands this launch over to the running copy. True when it acknowledged.
-bool hand_over(const fs::path& socket_path, const SecondLaunch& launch) {
-  auto addr = socket_address(socket_path);
-  if (!addr) return false;
-  // The running copy may be between taking the lock and listening.
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    set_timeouts(fd, 5);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof(sockaddr_un)) == 0) {
-      write_all(fd, encode_second_launch(launch) + "\n");
-      std::string ack;
-      const bool ok = read_line(fd, ack) && ack == "ok";
-      ::close(fd);
-      return ok;
-    }
-    ::close(fd);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// A failed step of the exchange in words: a socket's time limit shows as
+// EAGAIN.
+std::string step_failure(const std::string& reason) {
+  if (reason == std::strerror(EAGAIN) || reason == std::strerror(EWOULDBLOCK)) {
+    return "it did not answer in time";
   }
-  return false;
+  if (reason == "ended") return "it closed the connection without an answer";
+  return reason;
 }
 
 }  // namespace
+
+Result<void> hand_over_second_launch(const fs::path& socket_path, const SecondLaunch& launch,
+                                     const HandOverOptions& options) {
+  const std::string line = encode_second_launch(launch) + "\n";
+  if (line.size() > kMaxHandOverBytes) {
+    return err("the arguments are too long to hand over (" + std::to_string(line.size()) +
+               " bytes; at most " + std::to_string(kMaxHandOverBytes) + ")");
+  }
+  auto addr = socket_address(socket_path);
+  if (!addr) return err(addr.error());
+  // The running copy may be between taking the lock and listening.
+  std::string unreachable = "no attempt";
+  for (int attempt = 0; attempt < options.connect_attempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int raw = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (raw < 0) return err(std::string("no socket: ") + std::strerror(errno));
+    struct Closer {
+      int fd;
+      ~Closer() { ::close(fd); }
+    } const fd{raw};
+    set_timeouts(fd.fd, options.answer_seconds);
+    if (::connect(fd.fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof(sockaddr_un)) != 0) {
+      unreachable = std::strerror(errno);
+      continue;
+    }
+    if (auto sent = write_all(fd.fd, line); !sent) {
+      return err("the running copy did not take the arguments: " + step_failure(sent.error()));
+    }
+    auto answer = read_line(fd.fd, 4096);
+    if (!answer) {
+      return err("the running copy did not acknowledge the hand-over: " +
+                 step_failure(answer.error()));
+    }
+    if (*answer == "ok") return {};
+    constexpr std::string_view kRefused = "refused: ";
+    if (answer->starts_with(kRefused)) {
+      return err("the running copy refused the hand-over: " + answer->substr(kRefused.size()));
+    }
+    return err("the running copy gave an answer this launch does not know");
+  }
+  return err("the running copy could not be reached at " + socket_path.string() + ": " +
+             unreachable);
+}
 
 std::string encode_second_launch(const SecondLaunch& launch) {
   // Arguments and folders need not be UTF-8: they are handed over lossily.
@@ -187,8 +225,10 @@ Result<void> SingleInstanceComponent::prepare(App& app) {
     launch.args = app.args();
     std::error_code ec;
     launch.cwd = fs::current_path(ec).string();
-    if (!hand_over(socket_path_, launch)) {
-      log_err("Another copy is running but did not answer the hand-over");
+    if (auto handed = hand_over_second_launch(socket_path_, launch, HandOverOptions{}); !handed) {
+      log_err("Another copy is running, but this launch could not be handed over to it: " +
+              handed.error());
+      std::exit(1);
     }
     std::exit(0);
   }
@@ -231,14 +271,20 @@ void SingleInstanceComponent::serve(App& app, int listen_fd) {
       ::close(fd);
       continue;
     }
-    std::string line;
+    auto line = read_line(fd, kMaxHandOverBytes);
     std::optional<SecondLaunch> launch;
-    if (read_line(fd, line)) launch = decode_second_launch(line);
+    if (line) launch = decode_second_launch(*line);
     if (launch) {
-      write_all(fd, "ok\n");
+      // Taken once it is on the main loop's way: acknowledged after.
       app.platform().post([this, &app, l = std::move(*launch)]() mutable {
         if (callback_) callback_(app, std::move(l.args), std::move(l.cwd));
       });
+      (void)write_all(fd, "ok\n");
+    } else if (line || line.error() == "too long") {
+      // Tell the launch why, so it does not end as if it had been taken.
+      (void)write_all(
+          fd, line ? "refused: not a launch message\n"
+                   : "refused: longer than " + std::to_string(kMaxHandOverBytes) + " bytes\n");
     }
     ::close(fd);
   }

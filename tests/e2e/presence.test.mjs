@@ -194,6 +194,33 @@ test("a second launch shows the hidden window and the page hears window-visible 
   ]);
 });
 
+// Each argument of this launch is 4 bytes, written as 21 in the hand-over
+// (control characters are escaped): 2 MB in all, once more than the running
+// copy read, and the launch ended with 0 as if it had been taken.
+test("a second launch with 100,000 arguments hands them over; one the running copy does not take fails and says why", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch(["--hidden"]);
+  await w.recordEvents(["already-running"]);
+  const second = w.spawnProgram(Array.from({ length: 100000 }, () => "\x01\x02\x03"));
+  assert.equal((await second.exited).code, 0, second.output);
+  await waitFor(async () => (await w.events()).some(([n]) => n === "already-running"), { what: "already-running" });
+  await waitFor(() => mainVisible(w), { what: "the window to show" });
+
+  // A running copy that does not answer (stopped): the launch waits its
+  // time, then says so and fails.
+  const [pid] = w.programPids();
+  process.kill(pid, "SIGSTOP");
+  try {
+    const third = w.spawnProgram(["--minimized"]);
+    const { code } = await third.exited;
+    assert.notEqual(code, 0, third.output);
+    assert.match(third.output, /could not be handed over to it: the running copy did not acknowledge/);
+  } finally {
+    process.kill(pid, "SIGCONT");
+  }
+});
+
 test("start at login writes and removes the autostart entry", async (t) => {
   const w = await World.create();
   t.after(() => w.close());

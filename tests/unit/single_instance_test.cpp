@@ -1,8 +1,12 @@
 #include "shell/components/single_instance.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "app_fixture.hpp"
@@ -101,6 +105,68 @@ TEST(RuntimeFolder, AFallbackNameTakenByOthersIsPassedOverTheSameWayEveryTime) {
   const auto again = shell::SingleInstanceComponent::runtime_dir("app.test.si");
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(*again, *first);
+}
+
+// A launch's arguments reach the running copy whole, however many the
+// kernel let it have: 100,000 once went beyond what the copy read, and the
+// launch ended as if they had been taken.
+TEST(SecondLaunchHandOver, ManyArgumentsReachTheRunningCopyWhole) {
+  fake::TempDir runtime;
+  const ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
+  std::optional<shell::SecondLaunch> got;
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::SingleInstanceComponent>(
+      [&got](shell::App& /*app*/, std::vector<std::string> args, std::string cwd) {
+        got = shell::SecondLaunch{std::move(args), std::move(cwd)};
+      }));
+  fake::AppFixture f(std::move(b));
+  const auto dir = shell::SingleInstanceComponent::runtime_dir(f.app->config().identifier);
+  ASSERT_TRUE(dir.ok());
+
+  shell::SecondLaunch launch{{"lmx"}, "/home/u"};
+  for (int i = 0; i < 100000; ++i) launch.args.push_back("arg-" + std::to_string(i));
+  launch.args.emplace_back("\x01\"quoted\"\n\\");
+  const auto handed = shell::hand_over_second_launch(
+      *dir / shell::SingleInstanceComponent::kSocketName, launch, shell::HandOverOptions{});
+  ASSERT_TRUE(handed.ok()) << handed.error();
+  f.platform->drain();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->args, launch.args);
+  EXPECT_EQ(got->cwd, launch.cwd);
+}
+
+// A launch that is not taken says why: nothing listens, the running copy
+// does not answer, or the arguments are more than any copy reads.
+TEST(SecondLaunchHandOver, ALaunchNotTakenSaysWhy) {
+  fake::TempDir d;
+  const fs::path silent = d.path() / "silent.sock";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, silent.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);  // connections wait; none is answered
+
+  const shell::SecondLaunch small{{"lmx", "--minimized"}, "/"};
+  const shell::SecondLaunch huge{{"lmx", std::string(shell::kMaxHandOverBytes, 'x')}, "/"};
+  struct Case {
+    fs::path socket;
+    const shell::SecondLaunch* launch;
+    std::string why;
+  };
+  const Case cases[] = {
+      {d.path() / "none.sock", &small, "the running copy could not be reached at "},
+      {silent, &small, "the running copy did not acknowledge the hand-over: it did not answer"},
+      {silent, &huge, "the arguments are too long to hand over"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto r = shell::hand_over_second_launch(c.socket, *c.launch, {2, 1});
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().starts_with(c.why)) << r.error();
+  }
+  ::close(listener);
 }
 
 }  // namespace

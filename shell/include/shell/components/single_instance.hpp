@@ -19,10 +19,27 @@ struct SecondLaunch {
 std::string encode_second_launch(const SecondLaunch& launch);
 std::optional<SecondLaunch> decode_second_launch(const std::string& line);
 
+// The longest hand-over message the running copy reads: far more than the
+// kernel lets one launch's arguments be, each byte escaped.
+inline constexpr size_t kMaxHandOverBytes = size_t{64} << 20U;
+
+struct HandOverOptions {
+  int connect_attempts = 50;  // 100 ms apart: the running copy may not listen yet
+  int answer_seconds = 10;    // the longest wait for each step of the exchange
+};
+
+// Hands `launch` to the running copy listening on `socket_path` and waits
+// for its acknowledgement; fails with the reason when the copy cannot be
+// reached, does not answer or refuses it, and when the launch is too long
+// to hand over.
+Result<void> hand_over_second_launch(const std::filesystem::path& socket_path,
+                                     const SecondLaunch& launch, const HandOverOptions& options);
+
 // Keeps one running copy per user: a lock file and a Unix socket in a
 // private (0700) runtime folder. A second copy hands its arguments and
 // working folder to the running one and ends with exit code 0 while the
-// application is prepared, before any display or web engine is opened.
+// application is prepared, before any display or web engine is opened; a
+// launch that could not be handed over says why and ends with exit code 1.
 class SingleInstanceComponent final : public Component {
  public:
   using Callback = std::function<void(App&, std::vector<std::string> args, std::string cwd)>;
@@ -35,6 +52,7 @@ class SingleInstanceComponent final : public Component {
 
   // The private folder that holds the lock and the socket.
   static Result<std::filesystem::path> runtime_dir(const std::string& identifier);
+  static constexpr const char* kSocketName = "instance.sock";
 
  private:
   void serve(App& app, int listen_fd);
