@@ -39,6 +39,7 @@ import { useInAppShortcuts } from "./useInAppShortcuts";
 import { useLanguageReadySettings } from "./useLanguageReadySettings";
 import { TitleBar } from "../window/TitleBar";
 import { useShortcutActivated, useWindowReset } from "../window/useAppHostEvents";
+import { PageReloadNotice } from "../window/PageReloadNotice";
 import { useWindowEvents } from "../window/useWindowEvents";
 import { classNames } from "../shared/classNames";
 import { installNativeMenuFallback } from "./nativeMenuFallback";
@@ -547,6 +548,7 @@ export default function App({ startup }: AppProps = {}) {
         language={settings.language}
         onRetry={saves.retryNow}
       />
+      <PageReloadNotice language={settings.language} />
       <FloatingHud hud={hud} />
     </div>,
   );

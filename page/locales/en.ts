@@ -178,6 +178,12 @@ const en = {
   "batch_import.start_pos_tooltip":
     "The top-left slot of the grid is (0, 0). X represents the column index, and Y represents the row index.",
   "dialog.delete_tab.warning": "This action cannot be undone\n(Cannot be restored with Undo).",
+  "page_reloaded.title": "The window was loaded again",
+  "page_reloaded.crashed": "Its content stopped unexpectedly and was started again.",
+  "page_reloaded.memory": "Its content used more memory than allowed and was started again.",
+  "page_reloaded.lost":
+    "Anything typed in a dialog that was open and not yet saved was lost. Saved changes are kept.",
+  "page_reloaded.dismiss": "OK",
   "save_failed.title": "Not saved",
   "save_failed.settings": "Changes to the settings",
   "save_failed.board": "Changes to the board (widgets, tabs or profiles)",

@@ -177,6 +177,12 @@ const ja = {
   "batch_import.start_pos_tooltip":
     "グリッドの左上のスロットが (0, 0) です。Xは列番号、Yは行番号を表します。",
   "dialog.delete_tab.warning": "この操作は取り消せません\n(元に戻す機能では復元できません)。",
+  "page_reloaded.title": "ウィンドウを読み込み直しました",
+  "page_reloaded.crashed": "内容が予期せず停止したため、起動し直しました。",
+  "page_reloaded.memory": "内容が使えるメモリを超えたため、起動し直しました。",
+  "page_reloaded.lost":
+    "開いていたダイアログに入力した未保存の内容は失われました。保存済みの変更は残っています。",
+  "page_reloaded.dismiss": "OK",
   "save_failed.title": "保存されていません",
   "save_failed.settings": "設定の変更",
   "save_failed.board": "ボードの変更（ウィジェット・タブ・プロファイル）",

@@ -23,6 +23,11 @@ const ENGLISH_FALLBACK_KEYS = [
   "save_failed.board",
   "save_failed.hint",
   "save_failed.retry",
+  "page_reloaded.title",
+  "page_reloaded.crashed",
+  "page_reloaded.memory",
+  "page_reloaded.lost",
+  "page_reloaded.dismiss",
   "settings.shortcut.no_portal",
   "settings.shortcut.desktop_trigger",
   "settings.backup.widgets_left_out",
@@ -89,10 +94,10 @@ const TELLING_ROWS: [string, string[]][] = [
 describe("interface text tables", () => {
   beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadTable)));
 
-  it("has exactly the ten language tables and 160 English keys", () => {
+  it("has exactly the ten language tables and 165 English keys", () => {
     expect([...TABLE_LANGUAGES].sort()).toEqual([...CODES].sort());
     expect(Object.keys(translationTables).sort()).toEqual([...CODES].sort());
-    expect(englishKeys).toHaveLength(160);
+    expect(englishKeys).toHaveLength(165);
     expect(ENGLISH_FALLBACK_KEYS.every((key) => key in en)).toBe(true);
   });
 

@@ -17,6 +17,7 @@ Result<void> Component::init(App& /*app*/) { return {}; }
 void Component::on_window_created(App& /*app*/, NativeWindow& /*window*/) {}
 void Component::on_window_event(App& /*app*/, NativeWindow& /*window*/, WindowEvent /*event*/) {}
 void Component::on_file_drop(App& /*app*/, NativeWindow& /*window*/, const FileDrop& /*drop*/) {}
+void Component::on_page_lost(App& /*app*/, NativeWindow& /*window*/, const PageLoss& /*loss*/) {}
 void Component::on_exit(App& /*app*/) {}
 std::vector<std::string> Component::init_scripts() const { return {}; }
 bool Component::handle(std::string_view /*op*/, Invoke& /*call*/) { return false; }
@@ -62,6 +63,11 @@ void App::exit(int code) {
   platform_->quit(code);
 }
 
+void App::restart() {
+  restart_requested_ = true;
+  exit(0);
+}
+
 Result<void> App::create_windows() {
   for (const auto& wc : context_.config.windows) {
     if (!wc.create) continue;
@@ -90,6 +96,31 @@ std::vector<NativeWindow*> App::windows() const {
 void App::listen(const std::string& label, const std::string& event) {
   auto& events = listeners_[label];
   if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
+  auto held = held_events_.find(label);
+  if (held == held_events_.end()) return;
+  auto it = held->second.find(event);
+  if (it == held->second.end()) return;
+  const std::string payload = std::move(it->second);
+  held->second.erase(it);
+  if (held->second.empty()) held_events_.erase(held);
+  if (NativeWindow* w = get_window(label)) {
+    log_out("The page of window \"" + label + "\" listens to " + event + ", held for it: sent");
+    w->deliver_event(event, payload);
+  }
+}
+
+void App::emit_when_listened(const std::string& label, const std::string& event,
+                             const Json& payload) {
+  const auto& events = listeners_[label];
+  if (std::find(events.begin(), events.end(), event) != events.end()) {
+    emit_to(label, event, payload);
+    return;
+  }
+  held_events_[label][event] = json_text(payload);
+}
+
+bool App::page_given_up(std::string_view label) const {
+  return std::find(given_up_pages_.begin(), given_up_pages_.end(), label) != given_up_pages_.end();
 }
 
 void App::unlisten(const std::string& label, const std::string& event) {
@@ -266,9 +297,20 @@ void App::on_window_event(NativeWindow& window, WindowEvent event) {
       std::shared_ptr<NativeWindow> dead(std::move(*it));
       windows_.erase(it);
       listeners_.erase(dead->label());
+      held_events_.erase(dead->label());
       platform_->post([dead] {});
     }
   }
+}
+
+void App::on_page_lost(NativeWindow& window, const PageLoss& loss) {
+  // The page's listeners died with it; the page loaded again says anew
+  // what it listens to.
+  listeners_.erase(window.label());
+  if (!loss.reloading && !page_given_up(window.label())) {
+    given_up_pages_.push_back(window.label());
+  }
+  for (auto& c : components_) c->on_page_lost(*this, window, loss);
 }
 
 void App::on_file_drop(NativeWindow& window, FileDrop drop) {

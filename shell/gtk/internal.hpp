@@ -9,6 +9,7 @@
 #include <string>
 
 #include "drop.hpp"
+#include "shell/page_recovery.hpp"
 #include "shell/platform.hpp"
 
 namespace shell::gtk {
@@ -106,8 +107,8 @@ class GtkNativeWindow final : public NativeWindow {
   Size last_size_{};
   std::unique_ptr<DropTarget> drops_;
   std::optional<std::pair<int, int>> pending_size_;  // asked for, not yet applied
-  gint64 last_page_restart_us_ = 0;  // monotonic time of the last reload after a crash
-  int quick_page_restarts_ = 0;      // reloads in a row, each soon after the one before
+  PageRecovery page_recovery_;
+  guint page_reload_source_ = 0;  // the pending reload after a loss
 };
 
 class GtkDialogs final : public Dialogs {

@@ -184,6 +184,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
+  if (page_reload_source_ != 0) g_source_remove(page_reload_source_);
   platform_.unregister_window(this);
   if (window_ != nullptr) {
     drops_.reset();
@@ -507,6 +508,7 @@ Result<void> decode_call_with_text(JSCValue* value, BridgeMessage& msg) {
 gboolean GtkNativeWindow::on_script_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
                                             WebKitScriptMessageReply* reply, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
+  w->page_recovery_.answered();
   JSCContext* context = jsc_value_get_context(value);
   g_object_ref(context);
   webkit_script_message_reply_ref(reply);
@@ -642,37 +644,56 @@ gboolean GtkNativeWindow::on_focus_change(GtkWidget* /*widget*/, GdkEventFocus* 
 
 // A web process that dies (killed, crashed, or over its memory limit) takes
 // the page with it; the window would stay empty for good. The page is loaded
-// again in a new web process, unless it keeps dying right after each reload.
-void GtkNativeWindow::on_web_process_terminated(WebKitWebView* view,
+// again in a new web process, after a pause that grows while it keeps dying
+// soon after each reload; the host hears of each loss, and of the page
+// given up on when it keeps dying before it can make a single call.
+void GtkNativeWindow::on_web_process_terminated(WebKitWebView* /*view*/,
                                                 WebKitWebProcessTerminationReason reason,
                                                 gpointer self) {
   auto* window = static_cast<GtkNativeWindow*>(self);
+  const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
-                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                        ? "went over its memory limit"
-                        : "was ended";
+                    : memory                             ? "went over its memory limit"
+                                                         : "was ended";
   const std::string what = "the web process of window \"" + window->label_ + "\" " + why;
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
     log_err(what);
     return;
   }
-  constexpr gint64 kQuickRestartUs = 10 * G_USEC_PER_SEC;
-  constexpr int kMostQuickRestarts = 3;
-  const gint64 now = g_get_monotonic_time();
-  const bool quick =
-      window->last_page_restart_us_ != 0 && now - window->last_page_restart_us_ < kQuickRestartUs;
-  window->quick_page_restarts_ = quick ? window->quick_page_restarts_ + 1 : 0;
-  window->last_page_restart_us_ = now;
-  if (window->quick_page_restarts_ >= kMostQuickRestarts) {
-    log_err(what + "; it did so right after each of the last reloads, so the page is not reloaded");
-    return;
+  const PageLoss loss =
+      window->page_recovery_.lost(memory ? PageLossReason::MemoryLimit : PageLossReason::Crashed,
+                                  g_get_monotonic_time() / 1000);
+  if (window->page_reload_source_ != 0) {
+    g_source_remove(window->page_reload_source_);
+    window->page_reload_source_ = 0;
   }
-  log_err(what + "; reloading the page");
-  webkit_web_view_reload(view);
+  if (loss.reloading) {
+    log_err(what + "; reloading the page" +
+            (loss.pause_ms > 0 ? " in " + std::to_string(loss.pause_ms) + " ms" : "") + " (" +
+            std::to_string(loss.in_a_row) + " in a row)");
+    window->page_reload_source_ = g_timeout_add(
+        static_cast<guint>(loss.pause_ms),
+        [](gpointer data) -> gboolean {
+          auto* w = static_cast<GtkNativeWindow*>(data);
+          w->page_reload_source_ = 0;
+          if (w->view_ != nullptr) webkit_web_view_reload(w->view_);
+          return G_SOURCE_REMOVE;
+        },
+        window);
+  } else {
+    log_err(what + "; it did so before the page could start, " +
+            std::to_string(PageRecovery::kMostSilentLosses) +
+            " times in a row, so the page is not loaded again");
+  }
+  window->host_.on_page_lost(*window, loss);
 }
 
 void GtkNativeWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->page_reload_source_ != 0) {
+    g_source_remove(w->page_reload_source_);
+    w->page_reload_source_ = 0;
+  }
   // The system closed the window: nothing intercepts it. Drop our handles
   // and tell the host, which forgets the window.
   g_signal_handlers_disconnect_by_data(w->window_, w);

@@ -1,7 +1,9 @@
 #include "lib/run.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "lib/context.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
+#include "lib/page_loss.hpp"
 #include "lib/setup.hpp"
 #include "lib/shortcut_handler.hpp"
 #include "lib/startup_data.hpp"
@@ -61,6 +64,25 @@ shell::Result<shell::Context> configuration() {
   return std::move(*job.result);
 }
 
+// Starts the program again in this process, with the arguments it was
+// started with less those that keep the window hidden (the user asked for
+// the window). Returns only when that fails.
+int restart_program(const std::vector<std::string>& args) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i > 0 && (args[i] == "--minimized" || args[i] == "--hidden" || args[i] == "-m")) continue;
+    kept.push_back(args[i]);
+  }
+  std::vector<char*> argv;
+  argv.reserve(kept.size() + 1);
+  for (auto& a : kept) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  shell::log_out("Starting again");
+  ::execv("/proc/self/exe", argv.data());
+  shell::log_err(std::string("Lumarix could not be started again: ") + std::strerror(errno));
+  return kFailureExit;
+}
+
 bool has_arg(const std::vector<std::string>& args, const std::string& a) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == a) return true;
@@ -93,6 +115,7 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<shell::DragComponent>());
   builder.plugin(std::make_unique<shell::DropComponent>());
   builder.plugin(std::make_unique<ScreenPickerComponent>());
+  builder.plugin(std::make_unique<PageLossComponent>());
   builder.invoke_handler(invoke_handler);
   builder.setup(setup_app);
   builder.document_data(startup_document_data);
@@ -120,7 +143,13 @@ int run(int argc, char** argv) {
     shell::log_err("error while running the application: " + app.error());
     return kFailureExit;
   }
-  return (*app)->run();
+  std::unique_ptr<shell::App> running = std::move(*app);
+  const int code = running->run();
+  const bool restart = running->restart_requested();
+  // Everything the program holds (the single-instance lock, the web
+  // engine's processes) is let go before it starts again.
+  running.reset();
+  return restart ? restart_program(args) : code;
 }
 
 }  // namespace lmx

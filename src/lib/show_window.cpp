@@ -1,6 +1,7 @@
 #include "lib/show_window.hpp"
 
 #include "lib/host_settings.hpp"
+#include "lib/page_loss.hpp"
 #include "shell/app.hpp"
 
 namespace lmx {
@@ -19,6 +20,7 @@ PlacementFacts placement_facts(shell::App& app, const shell::NativeWindow& windo
 
 void show_main_window(shell::App& app, shell::NativeWindow& window) {
   MAIN_WINDOW_SHOWS.fetch_add(1);
+  if (offer_restart_if_page_lost(app, window)) return;
   if (window.is_minimized()) window.unminimize();
 
   const auto settings = placement_settings(read_settings(app));

@@ -22,7 +22,8 @@ PlacementFacts placement_facts(shell::App& app, const shell::NativeWindow& windo
 
 // Brings the main window up: restores it, applies the stored size and
 // always-on-top state, places it by the stored settings, shows it, emits
-// "window-visible" and focuses it. Never fails: a failed request is
+// "window-visible" and focuses it. A window whose page is given up on is
+// not shown: a restart of the program is offered instead. Never fails: a failed request is
 // dropped and only what needed it is skipped.
 void show_main_window(shell::App& app, shell::NativeWindow& window);
 

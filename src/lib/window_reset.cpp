@@ -1,6 +1,7 @@
 #include "lib/window_reset.hpp"
 
 #include "lib/host_settings.hpp"
+#include "lib/page_loss.hpp"
 #include "lib/show_window.hpp"
 #include "shell/app.hpp"
 #include "shell/components/store.hpp"
@@ -22,6 +23,7 @@ void apply_window_reset(shell::App& app) {
   shell::NativeWindow* window = app.get_window("main");
   if (window == nullptr) return;
   MAIN_WINDOW_SHOWS.fetch_add(1);
+  if (offer_restart_if_page_lost(app, *window)) return;
   (void)window->set_size(540, 960);
   window->center();
   window->unminimize();

@@ -35,6 +35,8 @@ class Component {
   virtual void on_window_created(App& app, NativeWindow& window);
   virtual void on_window_event(App& app, NativeWindow& window, WindowEvent event);
   virtual void on_file_drop(App& app, NativeWindow& window, const FileDrop& drop);
+  // A window's page died with its web process (see WindowHost).
+  virtual void on_page_lost(App& app, NativeWindow& window, const PageLoss& loss);
   virtual void on_exit(App& app);
   // Scripts run in every page before its own scripts.
   [[nodiscard]] virtual std::vector<std::string> init_scripts() const;
@@ -60,6 +62,10 @@ class App final : public WindowHost {
   int run();
   // Ends the event loop; the process then exits with `code`.
   void exit(int code);
+  // Ends the event loop as exit(0) does, and asks the caller of run() to
+  // start the program again.
+  void restart();
+  [[nodiscard]] bool restart_requested() const { return restart_requested_; }
 
   [[nodiscard]] NativeWindow* get_window(std::string_view label) const;
   [[nodiscard]] std::vector<NativeWindow*> windows() const;
@@ -69,6 +75,12 @@ class App final : public WindowHost {
   void emit_to(const std::string& label, const std::string& event, const Json& payload);
   void listen(const std::string& label, const std::string& event);
   void unlisten(const std::string& label, const std::string& event);
+  // Sends an event to the pages of one window once one of them listens to
+  // it (at once when one does): for what a page must hear even when it is
+  // still starting. A later one of the same name replaces it while held.
+  void emit_when_listened(const std::string& label, const std::string& event, const Json& payload);
+  // Whether the window's page died and is not loaded again.
+  [[nodiscard]] bool page_given_up(std::string_view label) const;
 
   [[nodiscard]] const AppConfig& config() const { return context_.config; }
   [[nodiscard]] const AssetTable& assets() const { return context_.assets; }
@@ -91,6 +103,7 @@ class App final : public WindowHost {
   void on_message(NativeWindow& window, BridgeMessage message) override;
   void on_window_event(NativeWindow& window, WindowEvent event) override;
   void on_file_drop(NativeWindow& window, FileDrop drop) override;
+  void on_page_lost(NativeWindow& window, const PageLoss& loss) override;
   Result<ServedAsset> serve_page(std::string_view path) override;
   std::vector<std::string> init_scripts(const std::string& label) override;
   bool local_file_allowed(const std::string& path) override;
@@ -111,7 +124,11 @@ class App final : public WindowHost {
   DocumentDataHook document_data_;
   std::vector<std::unique_ptr<NativeWindow>> windows_;
   std::map<std::string, std::vector<std::string>> listeners_;  // label -> events
+  // label -> event -> payload text, until a page of the window listens
+  std::map<std::string, std::map<std::string, std::string>> held_events_;
+  std::vector<std::string> given_up_pages_;  // labels
   bool exiting_ = false;
+  bool restart_requested_ = false;
 };
 
 using PlatformFactory = std::function<std::unique_ptr<Platform>()>;

@@ -14,6 +14,7 @@
 #include "shell/desktop.hpp"
 #include "shell/geometry.hpp"
 #include "shell/json.hpp"
+#include "shell/page_recovery.hpp"
 #include "shell/result.hpp"
 
 namespace shell {
@@ -118,6 +119,9 @@ class WindowHost {
   // Files were dropped on the window: reported once per drop that carries
   // at least one local file.
   virtual void on_file_drop(NativeWindow& window, FileDrop drop) = 0;
+  // The window's page died with its web process; `loss` says whether and
+  // when it is loaded again.
+  virtual void on_page_lost(NativeWindow& window, const PageLoss& loss) = 0;
   [[nodiscard]] virtual Result<ServedAsset> serve_page(std::string_view path) = 0;
   [[nodiscard]] virtual std::vector<std::string> init_scripts(const std::string& label) = 0;
   [[nodiscard]] virtual bool local_file_allowed(const std::string& path) = 0;

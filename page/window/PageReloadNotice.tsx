@@ -1,0 +1,44 @@
+// The notice after the window's page was loaded again because the process
+// that ran it died: what happened, and that typing in a dialog that was open
+// went with it. The host holds the news until this page listens, and it
+// stays until the user closes it.
+import { useEffect, useState } from "react";
+import { getTranslator } from "../locales/i18n";
+import { Icon } from "../shared/icons";
+import { listenWhileMounted } from "../shared/listenWhileMounted";
+import "./pageReloadNotice.css";
+
+export const PAGE_RELOADED_EVENT = "page-reloaded";
+
+type Reason = "crashed" | "memory";
+
+function reasonOf(payload: unknown): Reason {
+  const reason =
+    typeof payload === "object" && payload !== null
+      ? (payload as Record<string, unknown>).reason
+      : undefined;
+  return reason === "memory" ? "memory" : "crashed";
+}
+
+export function PageReloadNotice({ language }: { language: string | undefined }) {
+  const [reason, setReason] = useState<Reason | null>(null);
+  useEffect(
+    () => listenWhileMounted([[PAGE_RELOADED_EVENT, (payload) => setReason(reasonOf(payload))]]),
+    [],
+  );
+  if (reason === null) return null;
+  const { t } = getTranslator(language);
+  return (
+    <div className="page-reloaded" role="alert" data-testid="page-reloaded">
+      <Icon name="AlertTriangle" size={16} className="page-reloaded-icon" />
+      <div className="page-reloaded-body">
+        <div className="page-reloaded-title">{t("page_reloaded.title")}</div>
+        <div>{t(`page_reloaded.${reason}`)}</div>
+        <div className="page-reloaded-lost">{t("page_reloaded.lost")}</div>
+      </div>
+      <button type="button" className="page-reloaded-close" onClick={() => setReason(null)}>
+        {t("page_reloaded.dismiss")}
+      </button>
+    </div>
+  );
+}
