@@ -21,7 +21,7 @@ import { subscribeDragOut } from "../board/dragOut";
 import { invoke } from "../shell/bridge";
 import { showWidgetContextMenu } from "./contextMenus";
 import "./frame.css";
-import { viewBoard } from "./board";
+import { isSystemProfileActive, viewBoard } from "./board";
 import { MainContent } from "./MainContent";
 import { SETTINGS_TAB_ID, type Item } from "../data/profiles";
 import { createDefaultSettings, saveSettings, type SettingsRecord } from "../data/settings";
@@ -265,6 +265,7 @@ export default function App({ startup }: AppProps = {}) {
     pastedPictureQuestion,
     contextMenuCell,
     isDraggingOut,
+    isGuideShown: () => isSystemProfileActive(getBoard()),
   });
   const { handlePasteClipboard } = importTools;
 

@@ -34,6 +34,32 @@ export function routeClipboard(info: ClipboardInfo | null | undefined): PasteRou
   return { kind: "nothing" };
 }
 
+/** Why a paste ended with nothing, where the host had nothing to say. */
+export const NOTHING_TO_PASTE = "Nothing to paste: the clipboard holds no files, picture or text";
+export const PICTURE_GONE = "Nothing was pasted: the picture is no longer on the clipboard";
+/** The guide is rebuilt from scratch and never stored: a pasted widget would be lost there. */
+export const NO_PASTE_IN_GUIDE =
+  "Nothing was pasted: the guide keeps no widgets. Return to your board to paste.";
+
+/** How far a picture paste has come, as the host reports it. */
+export interface PasteProgress {
+  received?: unknown;
+  total?: unknown;
+  saving?: unknown;
+}
+
+/** The notice shown while a long picture paste goes on. */
+export function pasteProgressText(progress: PasteProgress | null | undefined): string {
+  if (progress?.saving === true) return "Saving the picture\u2026";
+  const received = typeof progress?.received === "number" ? progress.received : 0;
+  const total = typeof progress?.total === "number" ? progress.total : 0;
+  if (total > 0) {
+    const percent = Math.min(100, Math.floor((received / total) * 100));
+    return `Receiving the picture\u2026 ${percent}%`;
+  }
+  return `Receiving the picture\u2026 ${(received / (1024 * 1024)).toFixed(1)} MB`;
+}
+
 /**
  * The most paths one batch import takes. Laid out one a row, as the dialog
  * allows, they fill the rows a board keeps (a widget starts at most at row

@@ -78,6 +78,8 @@ async function start(items: Item[] = [], otherProfileItems: Item[] = []) {
   await settle();
 }
 
+const NOTHING = "Nothing to paste: the clipboard holds no files, picture or text";
+
 it.each<[string, unknown, string | null]>([
   [
     "files open the batch import",
@@ -89,14 +91,22 @@ it.each<[string, unknown, string | null]>([
     { content_type: "text", files: null, text: "note" },
     "Paste Clipboard Text",
   ],
-  ["blank text opens nothing", { content_type: "text", files: null, text: " \n" }, null],
-  ["an empty clipboard opens nothing", { content_type: "empty", files: null, text: null }, null],
+  [
+    "blank text opens nothing, and says so",
+    { content_type: "text", files: null, text: " \n" },
+    null,
+  ],
+  [
+    "an empty clipboard opens nothing, and says so",
+    { content_type: "empty", files: null, text: null },
+    null,
+  ],
 ])("a paste of %s", async (_, clipboard, title) => {
   host({ inspect_clipboard: () => clipboard });
   await start();
   await paste();
   if (title === null) {
-    await settle();
+    await waitFor(() => expect(screen.getByText(NOTHING)).toBeInTheDocument());
     expect(dialogTitle()).toBeNull();
   } else {
     await waitFor(() => expect(dialogTitle()).toBe(title));
@@ -124,7 +134,7 @@ it("saves a pasted picture and adds its widget from the background menu's cell",
   expect(document.querySelector(".app-container")).toHaveClass("edit-mode");
 });
 
-it("opens nothing when the picture is gone before it is saved, and logs host failures", async () => {
+it("says so when the picture is gone before it is saved, and logs host failures", async () => {
   const error = vi.spyOn(console, "error").mockImplementation(() => {});
   host({
     inspect_clipboard: () => ({ content_type: "image", files: null, text: null }),
@@ -132,7 +142,11 @@ it("opens nothing when the picture is gone before it is saved, and logs host fai
   });
   await start();
   await paste();
-  await settle();
+  await waitFor(() =>
+    expect(
+      screen.getByText("Nothing was pasted: the picture is no longer on the clipboard"),
+    ).toBeInTheDocument(),
+  );
   expect(dialogTitle()).toBeNull();
   host({ inspect_clipboard: () => Promise.reject("no display") });
   await paste();
@@ -192,6 +206,57 @@ it.each([
     );
     expect(dialogTitle()).toBeNull();
   }
+});
+
+// A long picture paste shows how far it has come, from the host's reports.
+it("shows the progress of a picture paste while it lasts", async () => {
+  let finish: (path: string) => void = () => {};
+  host({
+    inspect_clipboard: () => ({ content_type: "image", files: null, text: null }),
+    save_clipboard_image: () => new Promise<string>((resolve) => (finish = resolve)),
+  });
+  await start();
+  await paste();
+  act(() => emitHostEvent("clipboard-paste-progress", { received: 40, total: 100, saving: false }));
+  expect(screen.getByText("Receiving the picture\u2026 40%")).toBeInTheDocument();
+  act(() => emitHostEvent("clipboard-paste-progress", { received: 100, total: 100, saving: true }));
+  expect(screen.getByText("Saving the picture\u2026")).toBeInTheDocument();
+  // Still shown after a notice's own time, while the host says nothing new.
+  await act(() => new Promise((resolve) => setTimeout(resolve, 1600)));
+  expect(screen.getByText("Saving the picture\u2026")).toBeInTheDocument();
+  finish(PICTURE);
+  await screen.findByAltText("Clipboard Preview");
+  // Reports after the paste ended show nothing.
+  act(() => emitHostEvent("clipboard-paste-progress", { received: 5, total: 0, saving: false }));
+  expect(screen.queryByText(/Receiving the picture/)).toBeNull();
+});
+
+// The guide is never stored: a paste there, or a picture whose save ends
+// once the guide is shown, makes no widget, leaves no file and says why.
+it("makes nothing in the guide and leaves no file behind", async () => {
+  const why = "Nothing was pasted: the guide keeps no widgets. Return to your board to paste.";
+  let finish: (path: string) => void = () => {};
+  host({
+    inspect_clipboard: () => ({ content_type: "image", files: null, text: null }),
+    save_clipboard_image: () => new Promise<string>((resolve) => (finish = resolve)),
+  });
+  await start([picture("kept")]);
+  await paste();
+  act(() => {
+    window.dispatchEvent(new Event("open-guide"));
+  });
+  await settle();
+  finish(PICTURE);
+  await waitFor(() => expect(screen.getByText(why)).toBeInTheDocument());
+  expect(hostCalls("delete_file_permanently")).toEqual([{ path: PICTURE }]);
+  expect(dialogTitle()).toBeNull();
+
+  await paste();
+  act(() => emitHostEvent("drag-drop", { paths: ["/d/a.png"] }));
+  await settle();
+  expect(hostCalls("inspect_clipboard")).toHaveLength(1);
+  expect(dialogTitle()).toBeNull();
+  expect(storedItems()).toEqual([picture("kept")]);
 });
 
 it("ignores pastes on the settings page", async () => {

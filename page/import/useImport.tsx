@@ -19,8 +19,13 @@ import {
   dropStartCell,
   isFileSharedElsewhere,
   isImportBlocked,
+  NO_PASTE_IN_GUIDE,
+  NOTHING_TO_PASTE,
+  pasteProgressText,
+  PICTURE_GONE,
   routeClipboard,
   type ClipboardInfo,
+  type PasteProgress,
 } from "./importRules";
 import type { PastedFileFailure } from "./DeletePastedAssetDialog";
 import "./dragBanner.css";
@@ -95,6 +100,8 @@ export interface ImportContext {
   contextMenuCell: { readonly current: GridCell | null };
   /** A widget of this window is being dragged out. */
   isDraggingOut: boolean;
+  /** The guide is shown: it is never stored, so nothing is imported into it. */
+  isGuideShown(): boolean;
 }
 
 export interface ImportTools extends FeatureDialogs {
@@ -111,6 +118,8 @@ interface DropPayload {
 }
 
 const TOP_LEFT: GridCell = { x: 0, y: 0 };
+/** How often the progress notice of a long paste is shown again (a notice lasts longer). */
+const PROGRESS_REPEAT_MS = 1000;
 
 export function useImport(ctx: ImportContext): ImportTools {
   const [batchImportDialog, setBatchImportDialog] = useState<BatchImportSlot | null>(null);
@@ -122,6 +131,8 @@ export function useImport(ctx: ImportContext): ImportTools {
   const dragEnterCount = useRef(0);
   const lastMouseCell = useRef<GridCell | null>(null);
   const pasting = useRef(false);
+  /** The notice of the paste under way, once the host reported its progress. */
+  const pasteProgress = useRef<string | null>(null);
   const deleting = useRef(false);
 
   const gridConfig = normalizeGridConfig(ctx.activeTab?.gridConfig);
@@ -165,12 +176,17 @@ export function useImport(ctx: ImportContext): ImportTools {
     setBatchImportDialog({ isOpen: true, paths, initialGridPos });
   }, []);
 
-  /** Opens the image dialog; a picture saved while one is open is deleted again. */
+  /**
+   * Opens the image dialog. A picture saved while one is open, or once the
+   * guide is shown, is deleted again (the guide saying why).
+   */
   const openImagePaste = useCallback((imagePath: string, initialGridPos: GridCell) => {
-    if (latest.current.imagePasteDialog) {
+    const inGuide = latest.current.ctx.isGuideShown();
+    if (latest.current.imagePasteDialog || inGuide) {
       invoke("delete_file_permanently", { path: imagePath }).catch((error: unknown) =>
         console.warn("Failed to cleanup canceled image file:", error),
       );
+      if (inGuide) latest.current.ctx.showHud(NO_PASTE_IN_GUIDE, "AlertTriangle");
       return;
     }
     setImagePasteDialog({ isOpen: true, imagePath, initialGridPos });
@@ -180,8 +196,18 @@ export function useImport(ctx: ImportContext): ImportTools {
     (cell?: GridCell | null) => {
       // One paste at a time: a second one could save a picture for nothing.
       if (latest.current.blocked || pasting.current) return;
+      const { ctx: current } = latest.current;
+      if (current.isGuideShown()) {
+        current.showHud(NO_PASTE_IN_GUIDE, "AlertTriangle");
+        return;
+      }
       pasting.current = true;
       const start = cell ?? lastMouseCell.current ?? TOP_LEFT;
+      // The progress notice stays while the paste lasts, also where the host
+      // has nothing new to report (while it encodes a large picture).
+      const keepShown = setInterval(() => {
+        if (pasteProgress.current) latest.current.ctx.showHud(pasteProgress.current, "Image");
+      }, PROGRESS_REPEAT_MS);
       void (async () => {
         try {
           const route = routeClipboard(await invoke<ClipboardInfo>("inspect_clipboard"));
@@ -190,14 +216,19 @@ export function useImport(ctx: ImportContext): ImportTools {
           } else if (route.kind === "image") {
             const path = await invoke<string | null>("save_clipboard_image");
             if (typeof path === "string" && path !== "") openImagePaste(path, start);
+            else latest.current.ctx.showHud(PICTURE_GONE, "AlertTriangle");
           } else if (route.kind === "text") {
             setTextPasteDialog({ isOpen: true, text: route.text, initialGridPos: start });
+          } else {
+            latest.current.ctx.showHud(NOTHING_TO_PASTE, "AlertTriangle");
           }
         } catch (error) {
           // The host says why (a picture or text too large to take, say).
           console.error("Failed to paste from clipboard:", error);
           latest.current.ctx.showHud(errorMessage(error), "AlertTriangle");
         } finally {
+          clearInterval(keepShown);
+          pasteProgress.current = null;
           pasting.current = false;
         }
       })();
@@ -277,10 +308,19 @@ export function useImport(ctx: ImportContext): ImportTools {
     };
   }, [cellUnder]);
 
-  // Files dropped on the window, as the host reports them.
+  // Files dropped on the window, as the host reports them, and how far a
+  // long picture paste has come.
   useEffect(
     () =>
       listenWhileMounted([
+        [
+          "clipboard-paste-progress",
+          (payload) => {
+            if (!pasting.current) return;
+            pasteProgress.current = pasteProgressText(payload as PasteProgress);
+            latest.current.ctx.showHud(pasteProgress.current, "Image");
+          },
+        ],
         [
           "drag-drop",
           (payload) => {
@@ -291,6 +331,12 @@ export function useImport(ctx: ImportContext): ImportTools {
               ? drop.paths.filter((p): p is string => typeof p === "string")
               : [];
             if (paths.length === 0) return;
+            if (current.isGuideShown()) {
+              dragEnterCount.current = 0;
+              setIsWindowDragging(false);
+              current.showHud(NO_PASTE_IN_GUIDE, "AlertTriangle");
+              return;
+            }
             const grid = document.querySelector(".main-content .layout");
             const { x, y } = drop.position ?? {};
             const start =

@@ -12,39 +12,18 @@ namespace {
 
 constexpr const char* kGnomeCopiedFiles = "x-special/gnome-copied-files";
 constexpr const char* kUriList = "text/uri-list";
+constexpr const char* kLatin1Text = "STRING";
 
-// One answer, given once: by the source or by the time limit, whichever
-// comes first.
-template <class T>
-class Once {
- public:
-  explicit Once(std::function<void(T)> done) : done_(std::move(done)) {}
-  void answer(T value) {
-    if (!done_) return;
-    auto done = std::move(done_);
-    done_ = nullptr;
-    done(std::move(value));
-  }
-  [[nodiscard]] bool answered() const { return !done_; }
-
- private:
-  std::function<void(T)> done_;
-};
-
-// Answers `late` (what counts as nothing there) when the time is up first.
-template <class T>
-std::shared_ptr<Once<T>> once_within(const ClipboardReader::Timer& timer, unsigned ms,
-                                     std::function<void(T)> done, T late = T{}) {
-  auto once = std::make_shared<Once<T>>(std::move(done));
-  timer(ms, [once, late = std::move(late)] { once->answer(late); });
-  return once;
-}
+// The text formats read, best first: UTF-8 ones, then Latin-1.
+constexpr const char* kTextFormats[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain",
+                                        kLatin1Text};
 
 using TextRead = Result<std::optional<std::string>>;
-using PictureRead = Result<std::optional<PixelRows>>;
+using PathsRead = Result<std::vector<std::string>>;
 
-// The UTF-8 text formats, read as bytes before the toolkit's text.
-constexpr const char* kUtf8Formats[] = {"UTF8_STRING", "text/plain;charset=utf-8"};
+bool offers(const std::vector<std::string>& offered, const std::string& format) {
+  return std::find(offered.begin(), offered.end(), format) != offered.end();
+}
 
 std::string megabytes(uint64_t bytes) {
   constexpr uint64_t kMiB = uint64_t{1024} * 1024;
@@ -64,49 +43,98 @@ Error picture_too_large(const OversizedPicture& p, const PictureLimits& limits) 
              std::to_string(limits.max_rgba_bytes / 4 / 1000000) + " million pixels in all)");
 }
 
+std::string latin1_to_utf8(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 // Text as the page gets it: valid UTF-8, without the NULs some programs
 // put at its end.
-TextRead taken_text(std::string text, uint64_t limit) {
+TextRead taken_text(std::string text, bool latin1, uint64_t limit) {
   if (text.size() > limit) return text_too_large(text.size(), limit);
   while (!text.empty() && text.back() == '\0') text.pop_back();
-  return std::optional<std::string>(lossy_utf8(text));
+  return std::optional<std::string>(latin1 ? latin1_to_utf8(text) : lossy_utf8(text));
+}
+
+// A miss that ends the whole read, whatever else is offered.
+bool ends_read(ClipboardMiss miss) {
+  return miss == ClipboardMiss::owner_gone || miss == ClipboardMiss::no_answer ||
+         miss == ClipboardMiss::stalled;
 }
 
 }  // namespace
 
-ClipboardReader::ClipboardReader(ClipboardSource& source, Timer timer, Limits limits)
-    : source_(source), timer_(std::move(timer)), limits_(limits) {}
-
-void ClipboardReader::file_paths(std::function<void(std::vector<std::string>)> done) {
-  auto once = once_within(timer_, limits_.files_ms, std::move(done));
-  source_.formats([this, once](std::vector<std::string> offered) {
-    if (once->answered()) return;
-    std::vector<std::string> wanted;
-    for (const char* f : {kGnomeCopiedFiles, kUriList}) {
-      if (std::find(offered.begin(), offered.end(), f) != offered.end()) wanted.emplace_back(f);
-    }
-    read_file_list(std::move(wanted),
-                   [once](std::vector<std::string> paths) { once->answer(std::move(paths)); });
-  });
+Error clipboard_miss_error(ClipboardMiss miss, const std::string& what) {
+  const std::string owner = "Nothing was pasted: the program that offered the " + what;
+  switch (miss) {
+    case ClipboardMiss::owner_gone:
+      return err(owner + " closed before sending it");
+    case ClipboardMiss::no_answer:
+      return err(owner + " did not send it in time");
+    case ClipboardMiss::stalled:
+      return err(owner + " stopped sending it part way");
+    case ClipboardMiss::not_given:
+      return err(owner + " did not hand it over");
+    case ClipboardMiss::too_large:
+      return err("Nothing was pasted: the " + what + " on the clipboard is too large");
+    case ClipboardMiss::unreadable:
+    case ClipboardMiss::none:
+      break;
+  }
+  return err("Nothing was pasted: the " + what + " on the clipboard could not be read");
 }
 
-// Reads the first format of `formats` that names local files.
+ClipboardReader::ClipboardReader(ClipboardSource& source, Limits limits)
+    : source_(source), limits_(limits) {}
+
+void ClipboardReader::file_paths(std::function<void(PathsRead)> done) {
+  source_.formats(limits_.files,
+                  [this, done = std::move(done)](const ClipboardSource::Offer& offer) {
+                    if (offer.miss != ClipboardMiss::none) {
+                      done(clipboard_miss_error(offer.miss, "clipboard's content"));
+                      return;
+                    }
+                    std::vector<std::string> wanted;
+                    for (const char* f : {kGnomeCopiedFiles, kUriList}) {
+                      if (offers(offer.formats, f)) wanted.emplace_back(f);
+                    }
+                    read_file_list(std::move(wanted), done);
+                  });
+}
+
+// Reads the first format of `formats` that names local files. A list that
+// is refused or too large gives way to the next format; an owner that went
+// away or stopped ends the read.
 void ClipboardReader::read_file_list(std::vector<std::string> formats,
-                                     std::function<void(std::vector<std::string>)> done) {
+                                     std::function<void(PathsRead)> done) {
   if (formats.empty()) {
-    done({});
+    done(std::vector<std::string>{});
     return;
   }
   const std::string format = formats.front();
   formats.erase(formats.begin());
-  source_.bytes(format, limits_.max_list_bytes,
-                [this, format, rest = std::move(formats), done = std::move(done)](
-                    std::optional<std::string> bytes, size_t /*size*/) mutable {
+  source_.bytes(format, limits_.max_list_bytes, limits_.files,
+                [this, format, rest = std::move(formats),
+                 done = std::move(done)](ClipboardSource::Bytes got) mutable {
+                  if (ends_read(got.miss)) {
+                    done(clipboard_miss_error(got.miss, "file list"));
+                    return;
+                  }
                   std::vector<std::string> paths;
-                  if (bytes) {
+                  if (got.bytes) {
                     paths = local_file_paths(format == kGnomeCopiedFiles
-                                                 ? parse_gnome_copied_files(*bytes)
-                                                 : parse_uri_list(*bytes));
+                                                 ? parse_gnome_copied_files(*got.bytes)
+                                                 : parse_uri_list(*got.bytes));
                   }
                   if (!paths.empty()) {
                     done(std::move(paths));
@@ -116,68 +144,81 @@ void ClipboardReader::read_file_list(std::vector<std::string> formats,
                 });
 }
 
-void ClipboardReader::image(std::function<void(PictureRead)> done) {
-  auto once = once_within(timer_, limits_.image_ms, std::move(done),
-                          PictureRead(std::optional<PixelRows>()));
-  source_.image(limits_.picture, [once, limits = limits_.picture](std::optional<Picture> picture) {
-    if (!picture) {
-      once->answer(std::optional<PixelRows>());
-    } else if (const auto* over = std::get_if<OversizedPicture>(&*picture)) {
-      once->answer(picture_too_large(*over, limits));
-    } else {
-      once->answer(std::optional<PixelRows>(std::get<PixelRows>(std::move(*picture))));
-    }
-  });
-}
-
-// An owner that answers which formats it offers in time is at work: its
-// text, which can take a while to come over when it is long, gets a time
-// limit of its own (so that even too long a text is told as such).
-void ClipboardReader::text(std::function<void(TextRead)> done) {
-  auto once = std::make_shared<Once<TextRead>>(std::move(done));
-  auto offered_in_time = std::make_shared<bool>(false);
-  timer_(limits_.text_ms, [once, offered_in_time] {
-    if (!*offered_in_time) once->answer(std::optional<std::string>());
-  });
-  source_.formats([this, once, offered_in_time](const std::vector<std::string>& offered) {
-    if (once->answered()) return;
-    *offered_in_time = true;
-    timer_(limits_.text_transfer_ms, [once] { once->answer(std::optional<std::string>()); });
-    read_text(offered, [once](TextRead text) { once->answer(std::move(text)); });
-  });
-}
-
-// The bytes of the first UTF-8 format offered, else the toolkit's text
-// (which converts other encodings, and is also asked when those bytes
-// cannot be had).
-void ClipboardReader::read_text(const std::vector<std::string>& offered,
-                                std::function<void(TextRead)> done) {
-  const uint64_t limit = limits_.max_text_bytes;
-  auto answer = std::make_shared<std::function<void(TextRead)>>(std::move(done));
-  auto toolkit_text = [this, limit, answer] {
-    source_.text([limit, answer](std::optional<std::string> text) {
-      if (!text) {
-        (*answer)(std::optional<std::string>());
-      } else {
-        (*answer)(taken_text(std::move(*text), limit));
-      }
-    });
-  };
-  for (const char* format : kUtf8Formats) {
-    if (std::find(offered.begin(), offered.end(), format) == offered.end()) continue;
-    source_.bytes(format, limit,
-                  [limit, answer, toolkit_text](std::optional<std::string> bytes, size_t size) {
-                    if (bytes) {
-                      (*answer)(taken_text(std::move(*bytes), limit));
-                    } else if (size > limit) {
-                      (*answer)(text_too_large(size, limit));
+void ClipboardReader::has_picture(std::function<void(Result<bool>)> done) {
+  source_.formats(limits_.picture,
+                  [this, done = std::move(done)](const ClipboardSource::Offer& offer) {
+                    if (offer.miss != ClipboardMiss::none) {
+                      done(clipboard_miss_error(offer.miss, "clipboard's content"));
                     } else {
-                      toolkit_text();
+                      done(source_.picture_format(offer.formats).has_value());
                     }
                   });
-    return;
-  }
-  toolkit_text();
+}
+
+void ClipboardReader::picture(ClipboardSource::Keep keep,
+                              std::function<void(ClipboardProgress)> progress,
+                              std::function<void(TextRead)> done) {
+  source_.formats(
+      limits_.picture, [this, keep = std::move(keep), progress = std::move(progress),
+                        done = std::move(done)](const ClipboardSource::Offer& offer) mutable {
+        if (offer.miss != ClipboardMiss::none) {
+          done(clipboard_miss_error(offer.miss, "clipboard's content"));
+          return;
+        }
+        const auto format = source_.picture_format(offer.formats);
+        if (!format) {
+          done(std::optional<std::string>());
+          return;
+        }
+        source_.picture(*format, limits_.picture_size, limits_.picture, std::move(keep),
+                        std::move(progress),
+                        [limits = limits_.picture_size, done](ClipboardSource::PictureRead read) {
+                          if (read.over) {
+                            done(picture_too_large(*read.over, limits));
+                          } else if (read.miss == ClipboardMiss::too_large) {
+                            done(err("The picture on the clipboard is too large to paste (" +
+                                     megabytes(read.size) + ")"));
+                          } else if (read.miss != ClipboardMiss::none) {
+                            done(clipboard_miss_error(read.miss, "picture"));
+                          } else if (!read.kept) {
+                            done(clipboard_miss_error(ClipboardMiss::unreadable, "picture"));
+                          } else if (!*read.kept) {
+                            done(err(read.kept->error()));
+                          } else {
+                            done(std::optional<std::string>(std::move(**read.kept)));
+                          }
+                        });
+      });
+}
+
+// The bytes of the best text format offered: UTF-8 with bad bytes replaced,
+// or Latin-1 converted.
+void ClipboardReader::text(std::function<void(TextRead)> done) {
+  source_.formats(limits_.text, [this,
+                                 done = std::move(done)](const ClipboardSource::Offer& offer) {
+    if (offer.miss != ClipboardMiss::none) {
+      done(clipboard_miss_error(offer.miss, "clipboard's content"));
+      return;
+    }
+    const char* const* found =
+        std::find_if(std::begin(kTextFormats), std::end(kTextFormats),
+                     [&](const char* f) { return offers(offer.formats, f); });
+    if (found == std::end(kTextFormats)) {
+      done(std::optional<std::string>());
+      return;
+    }
+    const bool latin1 = std::string(*found) == kLatin1Text;
+    const uint64_t limit = limits_.max_text_bytes;
+    source_.bytes(*found, limit, limits_.text, [latin1, limit, done](ClipboardSource::Bytes got) {
+      if (got.bytes) {
+        done(taken_text(std::move(*got.bytes), latin1, limit));
+      } else if (got.miss == ClipboardMiss::too_large) {
+        done(text_too_large(got.size, limit));
+      } else {
+        done(clipboard_miss_error(got.miss, "text"));
+      }
+    });
+  });
 }
 
 }  // namespace shell

@@ -1,10 +1,23 @@
-// The X11 CLIPBOARD selection, read without waiting: every request is
-// answered by GTK on the main loop (never through a nested loop).
+// The X11 CLIPBOARD selection, read away from the main loop: every read runs
+// on a thread of its own with its own X connection, which asks the owner,
+// checks the size it declares before taking anything in, takes transfers
+// that come in pieces (INCR) piece by piece, and notices an owner that goes
+// away or stops sending. Answers come back on the main loop.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "internal.hpp"
@@ -13,120 +26,253 @@
 namespace shell::gtk {
 namespace {
 
-// The most bytes of a picture's file taken from the clipboard (an
-// uncompressed bitmap at the largest size taken is about this big).
-constexpr size_t kMaxPictureFileBytes = PictureLimits{}.max_rgba_bytes + 1024 * 1024;
-// A picture's file is given to the decoder in pieces of this size, so a
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting read looks at its stop flag and at the owner.
+constexpr int kPollMs = 50;
+constexpr auto kOwnerCheck = std::chrono::milliseconds(200);
+// A picture read shows no progress for this long, then now and then.
+constexpr auto kProgressDelay = std::chrono::milliseconds(300);
+constexpr auto kProgressEvery = std::chrono::milliseconds(200);
+// The most bytes of a picture's file taken (an uncompressed bitmap at the
+// largest size taken is about this big).
+constexpr uint64_t kPictureFileSlack = 1024 * 1024;
+// A picture's bytes go to the decoder in pieces of at most this size, so a
 // header over the limits stops it before the pixels are decoded.
 constexpr size_t kDecodePiece = 64 * 1024;
 
-GtkClipboard* clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
-
-template <class T>
-using Done = std::function<void(T)>;
-
-// Hands a callback to GTK and takes it back exactly once.
-template <class T>
-gpointer hand_over(T done) {
-  return new T(std::move(done));
-}
-template <class T>
-std::unique_ptr<T> take_back(gpointer data) {
-  return std::unique_ptr<T>(static_cast<T*>(data));
-}
-
-// Runs a GTK callback's work; nothing it throws reaches the main loop.
-template <class F>
-void guarded(const char* what, F&& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    log_err(std::string("clipboard ") + what + ": " + e.what());
+struct DisplayClose {
+  void operator()(Display* d) const {
+    if (d != nullptr) XCloseDisplay(d);
   }
-}
-
-struct BytesRequest {
-  size_t max_bytes;
-  ClipboardSource::BytesDone done;
 };
 
-void on_targets(GtkClipboard* /*clipboard*/, GdkAtom* atoms, gint n, gpointer data) {
-  auto done = take_back<Done<std::vector<std::string>>>(data);
-  guarded("formats", [&] {
-    std::vector<std::string> names;
-    for (gint i = 0; atoms != nullptr && i < n; ++i) {
-      gchar* name = gdk_atom_name(atoms[i]);
-      if (name != nullptr) names.emplace_back(name);
-      g_free(name);
-    }
-    (*done)(std::move(names));
-  });
-}
+struct XFreeData {
+  void operator()(unsigned char* p) const {
+    if (p != nullptr) XFree(p);
+  }
+};
 
-void on_contents(GtkClipboard* /*clipboard*/, GtkSelectionData* selection, gpointer data) {
-  auto request = take_back<BytesRequest>(data);
-  guarded("contents", [&] {
-    const gint length = selection != nullptr ? gtk_selection_data_get_length(selection) : -1;
-    const guchar* bytes = length >= 0 ? gtk_selection_data_get_data(selection) : nullptr;
-    if (length < 0 || (bytes == nullptr && length > 0)) {
-      request->done(std::nullopt, 0);
-      return;
-    }
-    const auto size = static_cast<size_t>(length);
-    if (size > request->max_bytes) {
-      request->done(std::nullopt, size);
-      return;
-    }
-    request->done(std::string(reinterpret_cast<const char*>(bytes), size), size);
-  });
-}
+// Gets each piece as it comes, with the bytes received so far and the total
+// declared (0: none); false stops the read.
+using Sink = std::function<bool(std::string_view piece, uint64_t received, uint64_t total)>;
 
-// The picture format to read: PNG when offered, else the first offered
-// format that a picture decoder of the system reads.
-std::optional<std::string> picture_format(const std::vector<std::string>& offered) {
-  if (std::find(offered.begin(), offered.end(), "image/png") != offered.end()) return "image/png";
-  std::vector<std::string> readable;
-  GSList* formats = gdk_pixbuf_get_formats();
-  for (GSList* f = formats; f != nullptr; f = f->next) {
-    auto* format = static_cast<GdkPixbufFormat*>(f->data);
-    if (gdk_pixbuf_format_is_disabled(format) != FALSE) continue;
-    gchar** types = gdk_pixbuf_format_get_mime_types(format);
-    for (gchar** t = types; t != nullptr && *t != nullptr; ++t) readable.emplace_back(*t);
-    g_strfreev(types);
-  }
-  g_slist_free(formats);
-  for (const auto& name : offered) {
-    if (std::find(readable.begin(), readable.end(), name) != readable.end()) return name;
-  }
-  return std::nullopt;
-}
+struct Transfer {
+  bool owned = true;  // false: nobody holds the clipboard
+  ClipboardMiss miss = ClipboardMiss::none;
+  uint64_t size = 0;  // declared, or received so far
+  int format = 8;     // bits per item
+  std::string bytes;  // what came, unless a sink took it
+};
 
-// The decoded rows, their length worked out here in 64 bits.
-std::optional<PixelRows> rows_of(GdkPixbuf* pixbuf, const PictureLimits& limits) {
-  if (pixbuf == nullptr || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
-      gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
-    return std::nullopt;
+// One read of the CLIPBOARD selection in one format, on the calling thread.
+class SelectionRead {
+ public:
+  SelectionRead(const std::string& display_name, const std::atomic<bool>& stop)
+      : display_(XOpenDisplay(display_name.c_str())), stop_(stop) {}
+
+  Transfer read(const std::string& target, uint64_t max_bytes, ClipboardTimes times,
+                const Sink& sink) {
+    Transfer t;
+    Display* d = display_.get();
+    if (d == nullptr) {
+      t.miss = ClipboardMiss::unreadable;
+      return t;
+    }
+    clipboard_ = XInternAtom(d, "CLIPBOARD", False);
+    property_ = XInternAtom(d, "LMX_CLIPBOARD", False);
+    const Atom incr = XInternAtom(d, "INCR", False);
+    window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, window_, PropertyChangeMask);
+    owner_ = XGetSelectionOwner(d, clipboard_);
+    if (owner_ == None) {
+      t.owned = false;
+      return t;
+    }
+    XConvertSelection(d, clipboard_, XInternAtom(d, target.c_str(), False), property_, window_,
+                      CurrentTime);
+    XFlush(d);
+
+    XEvent ev{};
+    t.miss = wait_for(SelectionNotify, times.answer_ms, ev);
+    if (t.miss != ClipboardMiss::none) return t;
+    if (ev.xselection.property == None) {
+      t.miss = owner_present() ? ClipboardMiss::not_given : ClipboardMiss::owner_gone;
+      return t;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* raw = nullptr;
+    if (XGetWindowProperty(d, window_, property_, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &after, &raw) != Success) {
+      t.miss = ClipboardMiss::unreadable;
+      return t;
+    }
+    std::unique_ptr<unsigned char, XFreeData> first(raw);
+    if (type != incr) {
+      const uint64_t size = count * static_cast<uint64_t>(format / 8) + after;
+      t.size = size;
+      if (size > max_bytes) {
+        XDeleteProperty(d, window_, property_);
+        XFlush(d);
+        t.miss = ClipboardMiss::too_large;
+        return t;
+      }
+      if (!take_property(t, sink, size)) return t;
+      return t;
+    }
+    // In pieces: the owner declares at least how much comes.
+    const uint64_t declared = count > 0 && format == 32
+                                  ? static_cast<uint64_t>(*reinterpret_cast<long*>(first.get()))
+                                  : 0;
+    t.size = declared;
+    if (declared > max_bytes) {
+      t.miss = ClipboardMiss::too_large;
+      return t;
+    }
+    XDeleteProperty(d, window_, property_);
+    XFlush(d);
+    uint64_t received = 0;
+    for (;;) {
+      t.miss = wait_for(PropertyNotify, times.stall_ms, ev);
+      if (t.miss != ClipboardMiss::none) {
+        if (t.miss == ClipboardMiss::no_answer) t.miss = ClipboardMiss::stalled;
+        t.size = std::max(declared, received);
+        return t;
+      }
+      const size_t before = t.bytes.size();
+      uint64_t piece_size = 0;
+      if (!read_piece(t, piece_size)) return t;
+      if (piece_size == 0) break;  // the end
+      received += piece_size;
+      if (received > max_bytes) {
+        t.miss = ClipboardMiss::too_large;
+        t.size = received;
+        t.bytes.clear();
+        return t;
+      }
+      if (sink) {
+        const std::string piece = t.bytes.substr(before);
+        t.bytes.resize(before);
+        if (!sink(piece, received, declared)) return t;
+      }
+    }
+    t.size = received;
+    return t;
   }
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  const int width = gdk_pixbuf_get_width(pixbuf);
-  const int height = gdk_pixbuf_get_height(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  if ((channels != 3 && channels != 4) || width <= 0 || height <= 0 ||
-      !limits.fits(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) ||
-      static_cast<int64_t>(stride) < int64_t{width} * channels) {
-    return std::nullopt;
+
+  // Which of `known` a TARGETS answer names. Atoms are compared, not
+  // named: asking the server to name an atom the owner made up would be an
+  // X error.
+  std::vector<std::string> known_formats(const Transfer& t, const std::vector<std::string>& known) {
+    std::vector<std::string> found;
+    if (display_ == nullptr || t.format != 32) return found;
+    std::vector<Atom> offered(t.bytes.size() / sizeof(long));
+    for (size_t i = 0; i < offered.size(); ++i) {
+      long value = 0;
+      std::memcpy(&value, t.bytes.data() + i * sizeof(long), sizeof(long));
+      offered[i] = static_cast<Atom>(value);
+    }
+    for (const auto& name : known) {
+      const Atom a = XInternAtom(display_.get(), name.c_str(), True);
+      if (a != None && std::find(offered.begin(), offered.end(), a) != offered.end()) {
+        found.push_back(name);
+      }
+    }
+    return found;
   }
-  const uint64_t length =
-      (uint64_t(height) - 1) * uint64_t(stride) + uint64_t(width) * uint64_t(channels);
-  PixelRows rows;
-  rows.width = static_cast<uint32_t>(width);
-  rows.height = static_cast<uint32_t>(height);
-  rows.stride = static_cast<size_t>(stride);
-  rows.channels = static_cast<uint32_t>(channels);
-  const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
-  rows.data.assign(pixels, pixels + length);
-  return rows;
-}
+
+ private:
+  [[nodiscard]] bool owner_present() const {
+    return XGetSelectionOwner(display_.get(), clipboard_) == owner_;
+  }
+
+  // Waits for the owner's answer (SelectionNotify) or the next piece
+  // (a new value of our property), looking at the owner now and then.
+  ClipboardMiss wait_for(int type, unsigned limit_ms, XEvent& ev) {
+    Display* d = display_.get();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
+    auto next_check = Clock::now() + kOwnerCheck;
+    for (;;) {
+      while (XPending(d) > 0) {
+        XNextEvent(d, &ev);
+        if (type == SelectionNotify && ev.type == SelectionNotify &&
+            ev.xselection.requestor == window_ && ev.xselection.selection == clipboard_) {
+          return ClipboardMiss::none;
+        }
+        if (type == PropertyNotify && ev.type == PropertyNotify && ev.xproperty.window == window_ &&
+            ev.xproperty.atom == property_ && ev.xproperty.state == PropertyNewValue) {
+          return ClipboardMiss::none;
+        }
+      }
+      if (stop_) return ClipboardMiss::no_answer;
+      const auto now = Clock::now();
+      if (now >= next_check) {
+        if (!owner_present()) return ClipboardMiss::owner_gone;
+        next_check = now + kOwnerCheck;
+      }
+      if (now >= deadline) return ClipboardMiss::no_answer;
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(std::min<int64_t>(kPollMs, left + 1)));
+    }
+  }
+
+  // Appends the property's whole value to `t.bytes` and deletes it (which
+  // asks the owner for the next piece); false on an X failure.
+  bool read_piece(Transfer& t, uint64_t& piece_size) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* raw = nullptr;
+    if (XGetWindowProperty(display_.get(), window_, property_, 0, LONG_MAX / 4, True,
+                           AnyPropertyType, &type, &format, &count, &after, &raw) != Success) {
+      t.miss = ClipboardMiss::unreadable;
+      return false;
+    }
+    std::unique_ptr<unsigned char, XFreeData> data(raw);
+    XFlush(display_.get());
+    if (format == 0 || count == 0) {
+      piece_size = 0;
+      return true;
+    }
+    // Xlib hands 32-bit items over as longs.
+    const size_t item = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+    t.format = format;
+    t.bytes.append(reinterpret_cast<const char*>(data.get()), count * item);
+    piece_size = count * static_cast<uint64_t>(format / 8);
+    return true;
+  }
+
+  // Takes a value that came whole.
+  bool take_property(Transfer& t, const Sink& sink, uint64_t size) {
+    uint64_t piece = 0;
+    if (!read_piece(t, piece)) return false;
+    if (sink) {
+      const std::string all = std::move(t.bytes);
+      t.bytes.clear();
+      sink(all, size, size);
+    }
+    return true;
+  }
+
+  std::unique_ptr<Display, DisplayClose> display_;
+  const std::atomic<bool>& stop_;
+  Atom clipboard_ = None;
+  Atom property_ = None;
+  Window window_ = None;
+  Window owner_ = None;
+};
+
+struct GObjectUnref {
+  void operator()(gpointer p) const {
+    if (p != nullptr) g_object_unref(p);
+  }
+};
 
 struct SizeCheck {
   PictureLimits limits;
@@ -147,71 +293,292 @@ void on_size_prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer
   gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
-struct GObjectUnref {
-  void operator()(gpointer p) const {
-    if (p != nullptr) g_object_unref(p);
+// The decoded picture as tight RGBA rows, its size worked out in 64 bits.
+std::optional<PixelRows> rgba_rows(GdkPixbuf* pixbuf, const PictureLimits& limits) {
+  if (pixbuf == nullptr || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+      gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
+    return std::nullopt;
   }
-};
-
-std::optional<Picture> decode_picture(const std::string& file, const std::string& format,
-                                      const PictureLimits& limits) {
-  GError* error = nullptr;
-  std::unique_ptr<GdkPixbufLoader, GObjectUnref> loader(
-      gdk_pixbuf_loader_new_with_mime_type(format.c_str(), &error));
-  g_clear_error(&error);
-  if (!loader) loader.reset(gdk_pixbuf_loader_new());
-  SizeCheck check{limits, std::nullopt};
-  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(on_size_prepared), &check);
-  bool written = true;
-  const auto* bytes = reinterpret_cast<const guchar*>(file.data());
-  for (size_t at = 0; written && !check.over && at < file.size(); at += kDecodePiece) {
-    written = gdk_pixbuf_loader_write(loader.get(), bytes + at,
-                                      std::min(kDecodePiece, file.size() - at), &error) != FALSE;
-    g_clear_error(&error);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  const int height = gdk_pixbuf_get_height(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  if ((channels != 3 && channels != 4) || width <= 0 || height <= 0 ||
+      !limits.fits(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) ||
+      static_cast<int64_t>(stride) < int64_t{width} * channels) {
+    return std::nullopt;
   }
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), &error) != FALSE;
-  g_clear_error(&error);
-  if (check.over) return Picture(*check.over);
-  if (!written || !closed) return std::nullopt;
-  auto rows = rows_of(gdk_pixbuf_loader_get_pixbuf(loader.get()), limits);
-  if (!rows) return std::nullopt;
-  return Picture(std::move(*rows));
+  const auto w = static_cast<uint64_t>(width);
+  const auto h = static_cast<uint64_t>(height);
+  PixelRows rows;
+  rows.width = static_cast<uint32_t>(width);
+  rows.height = static_cast<uint32_t>(height);
+  rows.stride = w * 4;
+  rows.channels = 4;
+  rows.data.resize(w * h * 4);
+  const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+  for (uint64_t y = 0; y < h; ++y) {
+    const guint8* src = pixels + y * static_cast<uint64_t>(stride);
+    uint8_t* dst = rows.data.data() + y * w * 4;
+    if (channels == 4) {
+      std::memcpy(dst, src, w * 4);
+      continue;
+    }
+    for (uint64_t x = 0; x < w; ++x) {
+      dst[x * 4] = src[x * 3];
+      dst[x * 4 + 1] = src[x * 3 + 1];
+      dst[x * 4 + 2] = src[x * 3 + 2];
+      dst[x * 4 + 3] = 255;
+    }
+  }
+  return rows;
 }
 
-void on_text(GtkClipboard* /*clipboard*/, const gchar* text, gpointer data) {
-  auto done = take_back<Done<std::optional<std::string>>>(data);
-  guarded("text",
-          [&] { (*done)(text != nullptr ? std::optional<std::string>(text) : std::nullopt); });
+// Decodes a picture as its bytes come in.
+class StreamDecoder {
+ public:
+  StreamDecoder(const std::string& format, const PictureLimits& limits) : check_{limits, {}} {
+    GError* error = nullptr;
+    loader_.reset(gdk_pixbuf_loader_new_with_mime_type(format.c_str(), &error));
+    g_clear_error(&error);
+    if (!loader_) loader_.reset(gdk_pixbuf_loader_new());
+    g_signal_connect(loader_.get(), "size-prepared", G_CALLBACK(on_size_prepared), &check_);
+  }
+  StreamDecoder(const StreamDecoder&) = delete;
+  StreamDecoder& operator=(const StreamDecoder&) = delete;
+  ~StreamDecoder() {
+    if (!closed_) close();
+  }
+
+  // False once the picture cannot be read or is over the limits.
+  bool write(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const guchar*>(bytes.data());
+    for (size_t at = 0; ok_ && !check_.over && at < bytes.size(); at += kDecodePiece) {
+      GError* error = nullptr;
+      ok_ = gdk_pixbuf_loader_write(loader_.get(), p + at,
+                                    std::min(kDecodePiece, bytes.size() - at), &error) != FALSE;
+      g_clear_error(&error);
+    }
+    return ok_ && !check_.over;
+  }
+
+  [[nodiscard]] const std::optional<OversizedPicture>& over() const { return check_.over; }
+
+  // The picture, once all of it came; the decoder's memory goes with it.
+  std::optional<PixelRows> finish() {
+    if (!close() || !ok_ || check_.over) return std::nullopt;
+    auto rows = rgba_rows(gdk_pixbuf_loader_get_pixbuf(loader_.get()), check_.limits);
+    loader_.reset();
+    return rows;
+  }
+
+ private:
+  bool close() {
+    closed_ = true;
+    GError* error = nullptr;
+    const bool done = gdk_pixbuf_loader_close(loader_.get(), &error) != FALSE;
+    g_clear_error(&error);
+    return done;
+  }
+
+  std::unique_ptr<GdkPixbufLoader, GObjectUnref> loader_;
+  SizeCheck check_;
+  bool ok_ = true;
+  bool closed_ = false;
+};
+
+// Sends progress to the main loop: first after a moment, then now and then.
+class ProgressPost {
+ public:
+  explicit ProgressPost(std::function<void(ClipboardProgress)> progress)
+      : progress_(std::move(progress)), next_(Clock::now() + kProgressDelay) {}
+  void report(ClipboardProgress p, bool always = false) {
+    if (!progress_) return;
+    const auto now = Clock::now();
+    if (now < next_ && !(always && now >= started_ + kProgressDelay)) return;
+    next_ = now + kProgressEvery;
+    post_to_main([progress = progress_, p] { progress(p); });
+  }
+
+ private:
+  std::function<void(ClipboardProgress)> progress_;
+  Clock::time_point started_ = Clock::now();
+  Clock::time_point next_;
+};
+
+ClipboardSource::PictureRead read_picture(const std::string& display_name,
+                                          const std::atomic<bool>& stop, const std::string& format,
+                                          const PictureLimits& limits, ClipboardTimes times,
+                                          const ClipboardSource::Keep& keep,
+                                          ProgressPost& progress) {
+  ClipboardSource::PictureRead out;
+  StreamDecoder decoder(format, limits);
+  SelectionRead read(display_name, stop);
+  Transfer t = read.read(format, limits.max_rgba_bytes + kPictureFileSlack, times,
+                         [&](std::string_view piece, uint64_t received, uint64_t total) {
+                           progress.report({received, total, false});
+                           return decoder.write(piece);
+                         });
+  if (decoder.over()) {
+    out.over = decoder.over();
+    return out;
+  }
+  if (!t.owned) {
+    out.miss = ClipboardMiss::owner_gone;
+    return out;
+  }
+  if (t.miss != ClipboardMiss::none) {
+    out.miss = t.miss;
+    out.size = t.size;
+    return out;
+  }
+  auto rows = decoder.finish();
+  if (!rows) {
+    out.miss = ClipboardMiss::unreadable;
+    return out;
+  }
+  progress.report({t.size, t.size, true}, true);
+  out.kept = keep(std::move(*rows));
+  return out;
+}
+
+// The picture formats the system's decoders read.
+std::vector<std::string> picture_mime_types() {
+  std::vector<std::string> readable;
+  GSList* formats = gdk_pixbuf_get_formats();
+  for (GSList* f = formats; f != nullptr; f = f->next) {
+    auto* format = static_cast<GdkPixbufFormat*>(f->data);
+    if (gdk_pixbuf_format_is_disabled(format) != FALSE) continue;
+    gchar** types = gdk_pixbuf_format_get_mime_types(format);
+    for (gchar** t = types; t != nullptr && *t != nullptr; ++t) readable.emplace_back(*t);
+    g_strfreev(types);
+  }
+  g_slist_free(formats);
+  return readable;
+}
+
+// The formats a read of the clipboard may look for.
+std::vector<std::string> known_formats() {
+  std::vector<std::string> known{"x-special/gnome-copied-files",
+                                 "text/uri-list",
+                                 "UTF8_STRING",
+                                 "text/plain;charset=utf-8",
+                                 "text/plain",
+                                 "STRING",
+                                 "image/png"};
+  for (auto& type : picture_mime_types()) {
+    if (std::find(known.begin(), known.end(), type) == known.end())
+      known.push_back(std::move(type));
+  }
+  return known;
 }
 
 }  // namespace
 
-void GtkClipboardSource::formats(std::function<void(std::vector<std::string>)> done) {
-  gtk_clipboard_request_targets(clipboard(), on_targets, hand_over(std::move(done)));
+GtkClipboardSource::~GtkClipboardSource() {
+  stop_ = true;
+  for (auto& task : tasks_) task.thread.join();
 }
 
-void GtkClipboardSource::bytes(const std::string& format, size_t max_bytes, BytesDone done) {
-  gtk_clipboard_request_contents(clipboard(), gdk_atom_intern(format.c_str(), FALSE), on_contents,
-                                 hand_over(BytesRequest{max_bytes, std::move(done)}));
+const std::string& GtkClipboardSource::display_name() {
+  if (display_name_.empty()) {
+    const gchar* name = gdk_display_get_name(gdk_display_get_default());
+    display_name_ = name != nullptr ? name : "";
+  }
+  return display_name_;
 }
 
-void GtkClipboardSource::image(const PictureLimits& limits,
-                               std::function<void(std::optional<Picture>)> done) {
-  formats([this, limits, done = std::move(done)](const std::vector<std::string>& offered) {
-    const auto format = picture_format(offered);
-    if (!format) {
-      done(std::nullopt);
-      return;
-    }
-    bytes(*format, kMaxPictureFileBytes,
-          [limits, format, done](std::optional<std::string> file, size_t /*size*/) {
-            done(file ? decode_picture(*file, *format, limits) : std::nullopt);
-          });
+void GtkClipboardSource::run(std::function<void()> work, const std::function<void()>& failed) {
+  // Threads that ended are joined here, on the main thread.
+  std::erase_if(tasks_, [](Task& task) {
+    if (!*task.ended) return false;
+    task.thread.join();
+    return true;
   });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  try {
+    tasks_.push_back({std::thread([work = std::move(work), ended] {
+                        pthread_setname_np(pthread_self(), "clipboard");
+                        try {
+                          work();
+                        } catch (const std::exception& e) {
+                          log_err(std::string("clipboard read: ") + e.what());
+                        }
+                        *ended = true;
+                      }),
+                      ended});
+  } catch (const std::exception& e) {
+    log_err(std::string("clipboard read: ") + e.what());
+    failed();
+  }
 }
 
-void GtkClipboardSource::text(std::function<void(std::optional<std::string>)> done) {
-  gtk_clipboard_request_text(clipboard(), on_text, hand_over(std::move(done)));
+void GtkClipboardSource::formats(ClipboardTimes times, std::function<void(Offer)> done) {
+  auto answer = [done](Offer offer) {
+    post_to_main([done, offer = std::move(offer)] { done(offer); });
+  };
+  run(
+      [name = display_name(), times, answer, known = known_formats(), &stop = stop_] {
+        SelectionRead read(name, stop);
+        const Transfer t = read.read("TARGETS", size_t{1} << 20, times, {});
+        Offer offer;
+        if (t.owned) {
+          offer.miss = t.miss;
+          if (t.miss == ClipboardMiss::none) offer.formats = read.known_formats(t, known);
+        }
+        answer(std::move(offer));
+      },
+      [answer] {
+        answer(Offer{{}, ClipboardMiss::unreadable});
+      });
+}
+
+void GtkClipboardSource::bytes(const std::string& format, size_t max_bytes, ClipboardTimes times,
+                               std::function<void(Bytes)> done) {
+  auto answer = [done](Bytes got) { post_to_main([done, got = std::move(got)] { done(got); }); };
+  run(
+      [name = display_name(), format, max_bytes, times, answer, &stop = stop_] {
+        SelectionRead read(name, stop);
+        Transfer t = read.read(format, max_bytes, times, {});
+        Bytes got;
+        got.size = t.size;
+        got.miss = t.owned ? t.miss : ClipboardMiss::owner_gone;
+        if (got.miss == ClipboardMiss::none) got.bytes = std::move(t.bytes);
+        answer(std::move(got));
+      },
+      [answer] {
+        answer(Bytes{std::nullopt, 0, ClipboardMiss::unreadable});
+      });
+}
+
+// PNG when offered, else the first offered format that a picture decoder of
+// the system reads.
+std::optional<std::string> GtkClipboardSource::picture_format(
+    const std::vector<std::string>& offered) const {
+  if (std::find(offered.begin(), offered.end(), "image/png") != offered.end()) return "image/png";
+  const auto readable = picture_mime_types();
+  for (const auto& name : offered) {
+    if (std::find(readable.begin(), readable.end(), name) != readable.end()) return name;
+  }
+  return std::nullopt;
+}
+
+void GtkClipboardSource::picture(const std::string& format, const PictureLimits& limits,
+                                 ClipboardTimes times, Keep keep,
+                                 std::function<void(ClipboardProgress)> progress,
+                                 std::function<void(PictureRead)> done) {
+  auto answer = [done](PictureRead read) {
+    post_to_main([done, read = std::move(read)] { done(read); });
+  };
+  run(
+      [name = display_name(), format, limits, times, keep = std::move(keep),
+       progress = std::move(progress), answer, &stop = stop_] {
+        ProgressPost post(progress);
+        answer(read_picture(name, stop, format, limits, times, keep, post));
+      },
+      [answer] {
+        answer(PictureRead{ClipboardMiss::unreadable, 0, std::nullopt, std::nullopt});
+      });
 }
 
 }  // namespace shell::gtk

@@ -3,10 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "drop.hpp"
 #include "shell/page_recovery.hpp"
@@ -144,14 +147,36 @@ class GtkClipboardWriter final : public ClipboardWriter {
   Result<void> set_file_uris(const std::vector<std::string>& uris) override;
 };
 
-// The X11 CLIPBOARD selection's content, asked for without waiting.
+// The X11 CLIPBOARD selection's content, each read on a thread of its own
+// with its own X connection; answers come on the main loop.
 class GtkClipboardSource final : public ClipboardSource {
  public:
-  void formats(std::function<void(std::vector<std::string>)> done) override;
-  void bytes(const std::string& format, size_t max_bytes, BytesDone done) override;
-  void image(const PictureLimits& limits,
-             std::function<void(std::optional<Picture>)> done) override;
-  void text(std::function<void(std::optional<std::string>)> done) override;
+  GtkClipboardSource() = default;
+  GtkClipboardSource(const GtkClipboardSource&) = delete;
+  GtkClipboardSource& operator=(const GtkClipboardSource&) = delete;
+  // Stops the reads under way and waits for their threads.
+  ~GtkClipboardSource() override;
+  void formats(ClipboardTimes times, std::function<void(Offer)> done) override;
+  void bytes(const std::string& format, size_t max_bytes, ClipboardTimes times,
+             std::function<void(Bytes)> done) override;
+  [[nodiscard]] std::optional<std::string> picture_format(
+      const std::vector<std::string>& offered) const override;
+  void picture(const std::string& format, const PictureLimits& limits, ClipboardTimes times,
+               Keep keep, std::function<void(ClipboardProgress)> progress,
+               std::function<void(PictureRead)> done) override;
+
+ private:
+  struct Task {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+  };
+  // Runs `work` on a thread of its own; `failed` when none can be started.
+  void run(std::function<void()> work, const std::function<void()>& failed);
+  const std::string& display_name();
+
+  std::string display_name_;  // of the program's display, read on first use
+  std::atomic<bool> stop_{false};
+  std::vector<Task> tasks_;
 };
 
 class GtkPlatform final : public Platform {

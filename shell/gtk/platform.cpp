@@ -56,10 +56,7 @@ Monitor to_monitor(GdkMonitor* m) {
 }
 
 GtkPlatform::GtkPlatform(const PlatformOptions& options)
-    : options_(options),
-      clipboard_reader_(clipboard_source_, [this](unsigned ms, std::function<void()> task) {
-        post_delayed(ms, std::move(task));
-      }) {
+    : options_(options), clipboard_reader_(clipboard_source_) {
   // The program speaks X11 (Wayland sessions run it through XWayland).
   gdk_set_allowed_backends("x11");
   if (gtk_init_check(nullptr, nullptr) == FALSE) {

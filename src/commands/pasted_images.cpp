@@ -126,12 +126,16 @@ fs::path pasted_images_folder(const fs::path& roaming) { return roaming / "paste
 
 void inspect_clipboard(shell::ClipboardReader& reader,
                        const std::function<void(shell::Result<shell::Json>)>& done) {
-  reader.file_paths([&reader, done](const std::vector<std::string>& paths) {
-    if (!paths.empty()) {
-      done(clipboard_info("files", shell::Json(paths), nullptr));
+  reader.file_paths([&reader, done](shell::Result<std::vector<std::string>> paths) {
+    if (!paths) {
+      done(shell::err(paths.error()));
       return;
     }
-    reader.image([&reader, done](const shell::Result<std::optional<shell::PixelRows>>& picture) {
+    if (!paths->empty()) {
+      done(clipboard_info("files", shell::Json(*paths), nullptr));
+      return;
+    }
+    reader.has_picture([&reader, done](const shell::Result<bool>& picture) {
       if (!picture) {
         done(shell::err(picture.error()));
         return;
@@ -183,9 +187,20 @@ shell::Result<shell::RgbaPixels> pack_rgba(const shell::PixelRows& picture) {
 shell::Result<shell::Json> save_pasted_image(const fs::path& folder,
                                              const shell::PixelRows& picture, int64_t ms) {
   if (auto made = ensure_folder(folder); !made) return shell::err(made.error());
-  auto pixels = pack_rgba(picture);
-  if (!pixels) return shell::err(pixels.error());
-  auto png = encode_png(pixels->data, pixels->width, pixels->height);
+  const uint64_t w = picture.width;
+  const uint64_t h = picture.height;
+  // Tight RGBA rows (as the clipboard's decoder gives them) are encoded as
+  // they are, without a copy.
+  const bool tight = w > 0 && h > 0 && shell::PictureLimits{}.fits(w, h) && picture.channels == 4 &&
+                     picture.stride == w * 4 && picture.data.size() == w * h * 4;
+  shell::Result<std::vector<uint8_t>> png = shell::err(kImageBufferError);
+  if (tight) {
+    png = encode_png(picture.data, picture.width, picture.height);
+  } else {
+    auto pixels = pack_rgba(picture);
+    if (!pixels) return shell::err(pixels.error());
+    png = encode_png(pixels->data, pixels->width, pixels->height);
+  }
   if (!png) return shell::err(png.error());
 
   const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -208,14 +223,21 @@ shell::Result<shell::Json> save_pasted_image(const fs::path& folder,
 
 void save_clipboard_image(shell::ClipboardReader& reader, const fs::path& folder,
                           const std::function<int64_t()>& now_ms,
+                          const std::function<void(shell::ClipboardProgress)>& progress,
                           const std::function<void(shell::Result<shell::Json>)>& done) {
-  reader.image([folder, now_ms, done](shell::Result<std::optional<shell::PixelRows>> picture) {
-    if (!picture) {
-      done(shell::err(picture.error()));
-    } else if (!*picture) {
+  // Saved away from the main loop, with the reader's decoding.
+  auto keep = [folder, now_ms](const shell::PixelRows& picture) -> shell::Result<std::string> {
+    auto saved = save_pasted_image(folder, picture, now_ms());
+    if (!saved) return shell::err(saved.error());
+    return saved->get<std::string>();
+  };
+  reader.picture(std::move(keep), progress, [done](shell::Result<std::optional<std::string>> path) {
+    if (!path) {
+      done(shell::err(path.error()));
+    } else if (!*path) {
       done(shell::Json(nullptr));
     } else {
-      done(save_pasted_image(folder, **picture, now_ms()));
+      done(shell::Json(std::move(**path)));
     }
   });
 }
@@ -250,6 +272,11 @@ shell::Json open_pasted_images_dir(const fs::path& folder, shell::Opener& opener
   (void)ensure_folder(folder);
   (void)opener.open_path(folder.string());
   return shell::Json(nullptr);
+}
+
+shell::Json paste_progress_json(const shell::ClipboardProgress& progress) {
+  return shell::Json{
+      {"received", progress.received}, {"total", progress.total}, {"saving", progress.saving}};
 }
 
 int64_t unix_millis_now() {

@@ -23,9 +23,10 @@ inline constexpr const char* kImageBufferError =
 std::filesystem::path pasted_images_folder(const std::filesystem::path& roaming);
 
 // What the clipboard holds, as {"content_type", "files", "text"}: local
-// files before a picture before text; text that is only white space counts
-// as nothing. A picture or text too large to take is an error that says so.
-// `done` runs once.
+// files before a picture (offered in a readable format; its content is read
+// by the save) before text; text that is only white space counts as
+// nothing. Text too large to take, and an owner that went away or did not
+// answer, is an error that says so. `done` runs once.
 void inspect_clipboard(shell::ClipboardReader& reader,
                        const std::function<void(shell::Result<shell::Json>)>& done);
 
@@ -40,11 +41,19 @@ shell::Result<shell::RgbaPixels> pack_rgba(const shell::PixelRows& picture);
 shell::Result<shell::Json> save_pasted_image(const std::filesystem::path& folder,
                                              const shell::PixelRows& picture, int64_t ms);
 
-// Reads the clipboard's picture and saves it; null when there is none, an
-// error that says so when it is too large.
+// Reads the clipboard's picture and saves it, both away from the main loop;
+// null when there is none, an error that says why when it is too large,
+// cannot be read or did not come. `progress` tells how far a long one has
+// come.
 void save_clipboard_image(shell::ClipboardReader& reader, const std::filesystem::path& folder,
                           const std::function<int64_t()>& now_ms,
+                          const std::function<void(shell::ClipboardProgress)>& progress,
                           const std::function<void(shell::Result<shell::Json>)>& done);
+
+// The event that tells the page how far a long picture paste has come:
+// {"received", "total" (0: not known), "saving"}.
+inline constexpr const char* kPasteProgressEvent = "clipboard-paste-progress";
+shell::Json paste_progress_json(const shell::ClipboardProgress& progress);
 
 // Remove a pasted picture file: only a regular file directly inside
 // `folder`, never through a link; anything else is refused and left as it

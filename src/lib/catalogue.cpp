@@ -136,15 +136,20 @@ std::vector<CommandSpec> make_catalogue() {
        {{"app", K::App}},
        {},
        [](const CommandArgs& a, const shell::Responder& reply) {
-         save_clipboard_image(a.app->platform().clipboard_reader(),
-                              pasted_images_folder(a.app->paths().roaming_data), unix_millis_now,
-                              [reply](shell::Result<shell::Json> r) {
-                                if (r) {
-                                  reply.resolve(std::move(*r));
-                                } else {
-                                  reply.reject(r.error());
-                                }
-                              });
+         shell::App& app = *a.app;
+         save_clipboard_image(
+             app.platform().clipboard_reader(), pasted_images_folder(app.paths().roaming_data),
+             unix_millis_now,
+             [&app](const shell::ClipboardProgress& p) {
+               app.emit(kPasteProgressEvent, paste_progress_json(p));
+             },
+             [reply](shell::Result<shell::Json> r) {
+               if (r) {
+                 reply.resolve(std::move(*r));
+               } else {
+                 reply.reject(r.error());
+               }
+             });
        }},
       {"trash_file",
        {{"app", K::App}, {"path", K::Text}},

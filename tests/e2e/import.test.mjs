@@ -206,3 +206,89 @@ test("clipboard content too large is refused with its reason, and bad text bytes
   const why = "The text on the clipboard is too large to paste (5.0 MB; at most 4.0 MB)";
   await answer("inspect_clipboard", (r) => !r.ok && r.error === why);
 });
+
+const CLIP_OWNER = new URL("./clip_owner.py", import.meta.url).pathname;
+
+// A PNG of `width` × `height` pixels of noise (which does not compress), so
+// that it comes over in many pieces.
+function noisePng(width, height) {
+  const chunk = (type, body) => {
+    const typed = Buffer.concat([Buffer.from(type, "latin1"), body]);
+    const out = Buffer.alloc(typed.length + 8);
+    out.writeUInt32BE(body.length, 0);
+    typed.copy(out, 4);
+    out.writeUInt32BE(crc32(typed), typed.length + 4);
+    return out;
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(width, 0);
+  ihdr.writeUInt32BE(height, 4);
+  ihdr.set([8, 2, 0, 0, 0], 8);
+  const rows = Buffer.alloc(height * (1 + width * 3));
+  let seed = 1;
+  for (let i = 0; i < rows.length; i++) {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    rows[i] = i % (1 + width * 3) === 0 ? 0 : seed >>> 24;
+  }
+  return Buffer.concat([
+    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
+    chunk("IHDR", ihdr),
+    chunk("IDAT", deflateSync(rows)),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
+// Owners that stop part way, go away, or offer far too much: every paste
+// that ends with nothing says why, nothing too large is taken in, and a
+// picture that is still coming after the first 3 s is kept.
+test("clipboard owners that stall, die or offer too much are told, and slow pictures are kept", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.launch();
+  const owner = (format, args) => w.startHelper(CLIP_OWNER, [format, ...args], `the ${format} owner`);
+  const file = (name, bytes) => {
+    const path = join(w.root, name);
+    writeFileSync(path, bytes);
+    return path;
+  };
+  const list = file("list", Buffer.from(`file://${"/x".repeat(100_000)}\r\n`));
+  const text = file("text", Buffer.alloc(300_000, 0x61));
+  const picture = file("picture.png", noisePng(300, 300));
+  const said = "Nothing was pasted: the program that offered the ";
+  const cases = [
+    ["text/uri-list", list, "inspect_clipboard", "file list"],
+    ["UTF8_STRING", text, "inspect_clipboard", "text"],
+    ["image/png", picture, "save_clipboard_image", "picture"],
+  ];
+  for (const [format, served, cmd, what] of cases) {
+    for (const [how, args, why] of [
+      ["dies part way", ["--stop-after", "65536", "--then", "die"], "closed before sending it"],
+      ["stalls part way", ["--stop-after", "65536", "--then", "stall"], "stopped sending it part way"],
+      ["dies when asked", ["--die-when-asked"], "closed before sending it"],
+    ]) {
+      const o = await owner(format, ["--file", served, ...args]);
+      const r = await w.invoke(cmd);
+      assert.deepEqual(r, { ok: false, error: `${said}${what} ${why}` }, `${what}: the owner ${how}`);
+      o.kill();
+    }
+  }
+  assert.ok(!existsSync(join(w.dataDir, "pasted_images")) || readdirSync(join(w.dataDir, "pasted_images")).length === 0);
+
+  // 600 MiB offered: refused from the size the owner declares, before any of it comes.
+  const huge = await owner("image/png", ["--declare", String(600 * 1024 * 1024)]);
+  assert.deepEqual(await w.invoke("save_clipboard_image"), {
+    ok: false,
+    error: "The picture on the clipboard is too large to paste (600.0 MB)",
+  });
+  assert.doesNotMatch(huge.log, /sent/);
+  huge.kill();
+
+  // A picture that takes about 5 s to come over is kept, and its progress told.
+  await w.recordEvents(["clipboard-paste-progress"]);
+  await owner("image/png", ["--file", picture, "--delay-ms", "1000"]);
+  const saved = await w.invoke("save_clipboard_image");
+  assert.equal(saved.ok, true, JSON.stringify(saved));
+  assert.ok(existsSync(saved.value));
+  const progress = (await w.events()).map(([, p]) => p);
+  assert.ok(progress.some((p) => !p.saving && p.received > 0 && p.total === readFileSync(picture).length), JSON.stringify(progress));
+});

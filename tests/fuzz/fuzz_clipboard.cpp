@@ -3,7 +3,7 @@
 // header claims, against the rows actually there.
 //
 // Input: byte 0 picks the offers (bit 0: a URI list, bit 1: copied files,
-// bit 2: UTF-8 text, bit 3: the toolkit's text, bit 4: RGB rows); bytes 1-8
+// bit 2: UTF-8 text, bit 3: Latin-1 text, bit 4: RGB rows); bytes 1-8
 // are the picture's claimed width and height (little-endian), byte 9 its row
 // padding; the rest is split at its middle into the list's and the text's
 // bytes, and all of it serves as the picture's rows.
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((offers & 1) != 0) source.offers["text/uri-list"] = list;
   if ((offers & 2) != 0) source.offers["x-special/gnome-copied-files"] = "copy\n" + list;
   if ((offers & 4) != 0) source.offers["UTF8_STRING"] = text;
-  if ((offers & 8) != 0) source.plain_text = text;
+  if ((offers & 8) != 0) source.offers["STRING"] = text;
   const uint32_t channels = (offers & 16) != 0 ? 3 : 4;
   shell::PixelRows rows;
   rows.width = u32_at(data + 1);
@@ -53,27 +53,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rows.channels = channels;
   rows.stride = size_t{rows.width} * channels + data[9];
   rows.data.assign(rest.begin(), rest.end());
-  source.picture = rows;
+  source.offered_picture = rows;
 
   // Small limits, so that inputs reach past them.
   shell::ClipboardReader::Limits limits;
   limits.max_list_bytes = 512;
   limits.max_text_bytes = 256;
-  limits.picture = shell::PictureLimits{64, 64 * 64 * 4};
-  shell::ClipboardReader reader(
-      source, [](unsigned, const std::function<void()>&) {}, limits);
+  limits.picture_size = shell::PictureLimits{64, 64 * 64 * 4};
+  shell::ClipboardReader reader(source, limits);
 
-  reader.file_paths([](const std::vector<std::string>& paths) {
-    for (const auto& p : paths) check(!p.empty() && p.front() == '/' && shell::is_valid_utf8(p));
+  reader.file_paths([](const shell::Result<std::vector<std::string>>& paths) {
+    check(paths.ok());
+    for (const auto& p : *paths) {
+      check(!p.empty() && p.front() == '/' && shell::is_valid_utf8(p));
+    }
   });
   reader.text([&](const shell::Result<std::optional<std::string>>& got) {
     if (!got) return;
     if (*got) check(shell::is_valid_utf8(**got) && (*got)->size() <= 3 * limits.max_text_bytes);
   });
-  reader.image([&](const shell::Result<std::optional<shell::PixelRows>>& got) {
-    const bool fits = limits.picture.fits(rows.width, rows.height);
-    check(got.ok() == fits);
-  });
+  // The picture reaches `keep` only within the limits, and then as given.
+  reader.picture(
+      [&](const shell::PixelRows& got) -> shell::Result<std::string> {
+        check(limits.picture_size.fits(got.width, got.height));
+        auto packed = lmx::pack_rgba(got);
+        return packed ? shell::Result<std::string>(std::string("kept"))
+                      : shell::Result<std::string>(shell::err(packed.error()));
+      },
+      {},
+      [&](const shell::Result<std::optional<std::string>>& got) {
+        const bool fits = limits.picture_size.fits(rows.width, rows.height);
+        if (!fits) check(!got.ok());
+      });
   // The rows as they are, against the program's own limits: a claimed size
   // is never trusted over the bytes there.
   auto packed = lmx::pack_rgba(rows);

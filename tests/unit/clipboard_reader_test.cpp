@@ -88,103 +88,200 @@ TEST(ClipboardReader, FileListsPreferCopiedFilesAndKeepOnlyLocalFiles) {
   for (const auto& c : cases) {
     ReaderFixture f;
     f.source.offers = c.offers;
-    std::optional<Strings> got;
-    f.reader.file_paths([&](Strings p) { got = std::move(p); });
+    std::optional<shell::Result<Strings>> got;
+    f.reader.file_paths([&](shell::Result<Strings> p) { got.emplace(std::move(p)); });
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(*got, c.paths) << c.offers.begin()->second;
+    ASSERT_TRUE(got->ok()) << got->error();
+    EXPECT_EQ(**got, c.paths) << c.offers.begin()->second;
   }
 }
 
-// An owner that does not answer in time counts as offering nothing; its late
-// answer is dropped, so every read answers exactly once.
-TEST(ClipboardReader, ReadsThatTimeOutAnswerNothingOnce) {
-  ReaderFixture f;
-  f.source.hold = true;
-  f.source.offers = {{"text/uri-list", "file:///a"}};
-  f.source.picture = shell::PixelRows{1, 1, 4, 4, {1, 2, 3, 4}};
-  f.source.plain_text = "late";
-  int files = 0;
-  int images = 0;
-  int texts = 0;
-  f.reader.file_paths([&](const Strings& p) {
-    ++files;
-    EXPECT_TRUE(p.empty());
-  });
-  f.reader.image([&](const shell::Result<std::optional<shell::PixelRows>>& p) {
-    ++images;
-    EXPECT_TRUE(p.ok() && !p->has_value());
-  });
-  f.reader.text([&](const shell::Result<std::optional<std::string>>& t) {
-    ++texts;
-    EXPECT_TRUE(t.ok() && !t->has_value());
-  });
-  EXPECT_EQ(files + images + texts, 0);
-  std::vector<unsigned> limits;
-  for (const auto& [ms, task] : f.platform.delayed) limits.push_back(ms);
-  EXPECT_EQ(limits, (std::vector<unsigned>{1000, 3000, 1000}));
-  f.platform.run_delayed();
-  f.source.release();  // the owner's answers come after the limits
-  f.source.release();
-  EXPECT_EQ(files, 1);
-  EXPECT_EQ(images, 1);
-  EXPECT_EQ(texts, 1);
-}
-
-TEST(ClipboardReader, AnswersInTimeWinOverTheLimit) {
-  ReaderFixture f;
-  f.source.hold = true;
-  f.source.plain_text = "caf\xC3\xA9 \xFF";
-  std::vector<std::optional<std::string>> got;
-  f.reader.text([&](shell::Result<std::optional<std::string>> t) {
-    ASSERT_TRUE(t.ok());
-    got.push_back(std::move(*t));
-  });
-  f.source.release();  // the formats
-  f.source.release();  // the text
-  f.platform.run_delayed();
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], "caf\xC3\xA9 \xEF\xBF\xBD");
-}
-
-// An owner that told its formats in time has longer for the text itself (a
-// long one takes a while to come over): past the first limit it is still
-// taken, and past its own limit it counts as absent.
-TEST(ClipboardReader, TextComingOverHasItsOwnLimit) {
-  for (const bool in_time : {true, false}) {
-    SCOPED_TRACE(in_time ? "in time" : "too late");
+// A read that ends with nothing although something was offered says why, in
+// the user's words; what is simply not offered is no error.
+TEST(ClipboardReader, ReadsThatEndWithNothingSayWhy) {
+  using M = shell::ClipboardMiss;
+  enum class Read { files, picture, text };
+  struct Case {
+    const char* name;
+    Read read;
+    std::map<std::string, std::string> offers;
+    bool picture;
+    std::map<std::string, M> misses;
+    std::string error;  // empty: no error, and nothing read
+  };
+  const std::string owner = "Nothing was pasted: the program that offered the ";
+  const Case cases[] = {
+      {"formats: owner gone",
+       Read::files,
+       {},
+       false,
+       {{"", M::owner_gone}},
+       owner + "clipboard's content closed before sending it"},
+      {"formats: no answer",
+       Read::text,
+       {},
+       false,
+       {{"", M::no_answer}},
+       owner + "clipboard's content did not send it in time"},
+      {"formats: no answer to the picture",
+       Read::picture,
+       {},
+       false,
+       {{"", M::no_answer}},
+       owner + "clipboard's content did not send it in time"},
+      {"file list: owner gone",
+       Read::files,
+       {{"text/uri-list", "file:///a"}},
+       false,
+       {{"text/uri-list", M::owner_gone}},
+       owner + "file list closed before sending it"},
+      {"file list: stalled",
+       Read::files,
+       {{"text/uri-list", "file:///a"}},
+       false,
+       {{"text/uri-list", M::stalled}},
+       owner + "file list stopped sending it part way"},
+      {"file list refused: the next list is read",
+       Read::files,
+       {{"x-special/gnome-copied-files", "copy\nfile:///a"}, {"text/uri-list", "file:///a"}},
+       false,
+       {{"x-special/gnome-copied-files", M::not_given}},
+       ""},
+      {"text: owner gone",
+       Read::text,
+       {{"UTF8_STRING", "a"}},
+       false,
+       {{"UTF8_STRING", M::owner_gone}},
+       owner + "text closed before sending it"},
+      {"text: stalled",
+       Read::text,
+       {{"UTF8_STRING", "a"}},
+       false,
+       {{"UTF8_STRING", M::stalled}},
+       owner + "text stopped sending it part way"},
+      {"text: not given",
+       Read::text,
+       {{"STRING", "a"}},
+       false,
+       {{"STRING", M::not_given}},
+       owner + "text did not hand it over"},
+      {"picture: owner gone",
+       Read::picture,
+       {},
+       true,
+       {{"image/png", M::owner_gone}},
+       owner + "picture closed before sending it"},
+      {"picture: stalled",
+       Read::picture,
+       {},
+       true,
+       {{"image/png", M::stalled}},
+       owner + "picture stopped sending it part way"},
+      {"picture: no answer",
+       Read::picture,
+       {},
+       true,
+       {{"image/png", M::no_answer}},
+       owner + "picture did not send it in time"},
+      {"picture: unreadable",
+       Read::picture,
+       {},
+       true,
+       {{"image/png", M::unreadable}},
+       "Nothing was pasted: the picture on the clipboard could not be read"},
+      {"picture: too many bytes offered",
+       Read::picture,
+       {},
+       true,
+       {{"image/png", M::too_large}},
+       "The picture on the clipboard is too large to paste (600.0 MB)"},
+      {"empty clipboard", Read::text, {}, false, {}, ""},
+      {"no picture", Read::picture, {{"UTF8_STRING", "a"}}, false, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ReaderFixture f;
-    f.source.hold = true;
-    f.source.offers = {{"UTF8_STRING", "long"}};
-    std::vector<std::optional<std::string>> got;
-    f.reader.text([&](shell::Result<std::optional<std::string>> t) {
-      ASSERT_TRUE(t.ok());
-      got.push_back(std::move(*t));
-    });
-    f.source.release();  // the formats, in time
-    std::vector<unsigned> limits;
-    for (const auto& [ms, task] : f.platform.delayed) limits.push_back(ms);
-    EXPECT_EQ(limits, (std::vector<unsigned>{1000, 15000}));
-    f.platform.delayed.front().second();  // the first limit passes
-    f.platform.delayed.erase(f.platform.delayed.begin());
-    EXPECT_TRUE(got.empty());
-    if (!in_time) f.platform.run_delayed();
-    f.source.release();  // the text
-    f.platform.run_delayed();
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], in_time ? std::optional<std::string>("long") : std::nullopt);
+    f.source.offers = c.offers;
+    if (c.picture) f.source.offered_picture = shell::PixelRows{1, 1, 4, 4, {1, 2, 3, 4}};
+    f.source.picture_file_size = uint64_t{600} * 1024 * 1024;
+    f.source.misses = c.misses;
+    std::optional<std::string> error;
+    bool answered = false;
+    bool got_something = false;
+    auto note = [&](const auto& r) {
+      answered = true;
+      if (!r.ok()) error = r.error();
+    };
+    switch (c.read) {
+      case Read::files:
+        f.reader.file_paths([&](const shell::Result<Strings>& r) {
+          note(r);
+          got_something = r.ok() && !r->empty();
+        });
+        break;
+      case Read::picture:
+        f.reader.picture([](const shell::PixelRows&) { return std::string("kept"); }, {},
+                         [&](const shell::Result<std::optional<std::string>>& r) {
+                           note(r);
+                           got_something = r.ok() && r->has_value();
+                         });
+        break;
+      case Read::text:
+        f.reader.text([&](const shell::Result<std::optional<std::string>>& r) {
+          note(r);
+          got_something = r.ok() && r->has_value();
+        });
+        break;
+    }
+    ASSERT_TRUE(answered);
+    if (c.error.empty()) {
+      EXPECT_FALSE(error.has_value()) << *error;
+      EXPECT_EQ(got_something, !c.offers.empty() && c.read == Read::files);
+    } else {
+      EXPECT_EQ(error, c.error);
+    }
+  }
+}
+
+// The picture goes to `keep` (which saves it away from the main loop), and
+// keep's answer, or its error, comes back as it is.
+TEST(ClipboardReader, PicturesGoToKeepAndItsAnswerComesBack) {
+  for (const bool fails : {false, true}) {
+    ReaderFixture f;
+    f.source.offered_picture = shell::PixelRows{2, 1, 8, 4, {1, 2, 3, 4, 5, 6, 7, 8}};
+    std::vector<shell::ClipboardProgress> progress;
+    std::optional<shell::Result<std::optional<std::string>>> got;
+    f.reader.picture(
+        [&](const shell::PixelRows& rows) -> shell::Result<std::string> {
+          EXPECT_EQ(rows.data.size(), 8u);
+          if (fails) return shell::err("No space left on device");
+          return std::string("/pasted/one.png");
+        },
+        [&](shell::ClipboardProgress p) { progress.push_back(p); },
+        [&](shell::Result<std::optional<std::string>> r) { got.emplace(std::move(r)); });
+    ASSERT_TRUE(got.has_value());
+    if (fails) {
+      ASSERT_FALSE(got->ok());
+      EXPECT_EQ(got->error(), "No space left on device");
+    } else {
+      ASSERT_TRUE(got->ok());
+      EXPECT_EQ(**got, "/pasted/one.png");
+    }
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_TRUE(progress[0].saving);
+    // The picture has longer than text to begin coming.
+    EXPECT_EQ(f.source.asked_times, (std::vector<unsigned>{3000, 3000}));
   }
 }
 
 // Text is taken from the bytes of its UTF-8 format where one is offered:
-// bad bytes become U+FFFD and what follows them is kept (the toolkit's own
-// conversion stops at the first). Text over the limit is an error that
-// tells its size, whichever way it was read.
+// bad bytes become U+FFFD and what follows them is kept; "STRING" is
+// Latin-1. Text over the limit is an error that tells its size.
 TEST(ClipboardReader, TextKeepsWhatFollowsBadBytesAndRefusesTooMuch) {
   const std::string big(5 * 1024 * 1024, 'x');
   struct Case {
     const char* name;
     std::map<std::string, std::string> offers;
-    std::optional<std::string> toolkit_text;
     std::optional<std::string> text;
     std::string error;
   };
@@ -192,31 +289,29 @@ TEST(ClipboardReader, TextKeepsWhatFollowsBadBytesAndRefusesTooMuch) {
       {"bad byte in UTF8_STRING",
        {{"UTF8_STRING",
          "ab\xFF"
-         "cd"}},
-       "ab",
+         "cd"},
+        {"STRING", "ab"}},
        "ab\xEF\xBF\xBD"
        "cd",
        ""},
-      {"UTF-8 plain text", {{"text/plain;charset=utf-8", "x\xC3"}}, "", "x\xEF\xBF\xBD", ""},
-      {"NULs at the end", {{"UTF8_STRING", std::string("end\0\0", 5)}}, "end", "end", ""},
-      {"other encodings by the toolkit", {{"STRING", "caf\xE9"}}, "caf\xC3\xA9", "caf\xC3\xA9", ""},
+      {"UTF-8 plain text", {{"text/plain;charset=utf-8", "x\xC3"}}, "x\xEF\xBF\xBD", ""},
+      {"plain text read as UTF-8", {{"text/plain", "caf\xC3\xA9"}}, "caf\xC3\xA9", ""},
+      {"NULs at the end", {{"UTF8_STRING", std::string("end\0\0", 5)}}, "end", ""},
+      {"Latin-1", {{"STRING", "caf\xE9"}}, "caf\xC3\xA9", ""},
       {"too large bytes",
        {{"UTF8_STRING", big}},
-       "x",
        std::nullopt,
        "The text on the clipboard is too large to paste (5.0 MB; at most 4.0 MB)"},
-      {"too large toolkit text",
-       {},
-       big,
+      {"too large Latin-1",
+       {{"STRING", big}},
        std::nullopt,
        "The text on the clipboard is too large to paste (5.0 MB; at most 4.0 MB)"},
-      {"no text", {}, std::nullopt, std::nullopt, ""},
+      {"no text", {{"image/bmp", "BM"}}, std::nullopt, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ReaderFixture f;
     f.source.offers = c.offers;
-    f.source.plain_text = c.toolkit_text;
     std::optional<shell::Result<std::optional<std::string>>> got;
     f.reader.text([&](shell::Result<std::optional<std::string>> t) { got.emplace(std::move(t)); });
     ASSERT_TRUE(got.has_value());

@@ -277,38 +277,71 @@ class ClipboardWriter final : public shell::ClipboardWriter {
 };
 
 // A clipboard with set content. Answers at once, unless `hold` is set: then
-// every answer waits in `held` until the test gives it (or never does).
+// every answer waits in `held` until the test gives it (or never does). A
+// picture is offered as "image/png"; `misses` make reads of a format (""
+// for the formats themselves) end with nothing, as a real owner can.
 class ClipboardSource final : public shell::ClipboardSource {
  public:
-  void formats(std::function<void(std::vector<std::string>)> done) override {
-    std::vector<std::string> names;
-    for (const auto& [format, bytes] : offers) names.push_back(format);
-    answer([done = std::move(done), names] { done(names); });
-  }
-  void bytes(const std::string& format, size_t max_bytes, BytesDone done) override {
-    auto it = offers.find(format);
-    std::optional<std::string> bytes;
-    size_t size = 0;
-    if (it != offers.end()) {
-      size = it->second.size();
-      if (size <= max_bytes) bytes = it->second;
+  void formats(shell::ClipboardTimes times, std::function<void(Offer)> done) override {
+    asked_times.push_back(times.answer_ms);
+    Offer offer;
+    if (auto m = misses.find(""); m != misses.end()) {
+      offer.miss = m->second;
+    } else {
+      for (const auto& [format, bytes] : offers) offer.formats.push_back(format);
+      if (offered_picture) offer.formats.emplace_back("image/png");
     }
-    answer([done = std::move(done), bytes, size] { done(bytes, size); });
+    answer([done = std::move(done), offer] { done(offer); });
+  }
+  void bytes(const std::string& format, size_t max_bytes, shell::ClipboardTimes times,
+             std::function<void(Bytes)> done) override {
+    asked_times.push_back(times.answer_ms);
+    Bytes got;
+    if (auto m = misses.find(format); m != misses.end()) {
+      got.miss = m->second;
+    } else if (auto it = offers.find(format); it != offers.end()) {
+      got.size = it->second.size();
+      if (got.size <= max_bytes) {
+        got.bytes = it->second;
+      } else {
+        got.miss = shell::ClipboardMiss::too_large;
+      }
+    } else {
+      got.miss = shell::ClipboardMiss::not_given;
+    }
+    answer([done = std::move(done), got] { done(got); });
+  }
+  [[nodiscard]] std::optional<std::string> picture_format(
+      const std::vector<std::string>& offered) const override {
+    for (const auto& f : offered) {
+      if (f == "image/png") return f;
+    }
+    return std::nullopt;
   }
   // A picture over `limits` comes back as its size only, as a decoder that
-  // reads the header first gives it.
-  void image(const shell::PictureLimits& limits,
-             std::function<void(std::optional<shell::Picture>)> done) override {
-    std::optional<shell::Picture> p;
-    if (picture && !limits.fits(picture->width, picture->height)) {
-      p = shell::OversizedPicture{picture->width, picture->height};
-    } else if (picture) {
-      p = *picture;
-    }
-    answer([done = std::move(done), p] { done(p); });
-  }
-  void text(std::function<void(std::optional<std::string>)> done) override {
-    answer([done = std::move(done), t = plain_text] { done(t); });
+  // reads the header first gives it; `keep` runs on it as the answer is
+  // given.
+  void picture(const std::string& format, const shell::PictureLimits& limits,
+               shell::ClipboardTimes times, Keep keep,
+               std::function<void(shell::ClipboardProgress)> progress,
+               std::function<void(PictureRead)> done) override {
+    asked_times.push_back(times.answer_ms);
+    answer([this, format, limits, keep = std::move(keep), progress = std::move(progress),
+            done = std::move(done)] {
+      PictureRead read;
+      if (auto m = misses.find(format); m != misses.end()) {
+        read.miss = m->second;
+        read.size = picture_file_size;
+      } else if (!offered_picture) {
+        read.miss = shell::ClipboardMiss::not_given;
+      } else if (!limits.fits(offered_picture->width, offered_picture->height)) {
+        read.over = shell::OversizedPicture{offered_picture->width, offered_picture->height};
+      } else {
+        if (progress) progress({picture_file_size, picture_file_size, true});
+        read.kept = keep(*offered_picture);
+      }
+      done(std::move(read));
+    });
   }
   // Gives the held answers, in order.
   void release() {
@@ -318,8 +351,10 @@ class ClipboardSource final : public shell::ClipboardSource {
   }
 
   std::map<std::string, std::string> offers;  // format -> bytes
-  std::optional<shell::PixelRows> picture;
-  std::optional<std::string> plain_text;
+  std::optional<shell::PixelRows> offered_picture;
+  uint64_t picture_file_size = 0;
+  std::map<std::string, shell::ClipboardMiss> misses;
+  std::vector<unsigned> asked_times;  // the answer time of each read, in order
   bool hold = false;
   std::vector<std::function<void()>> held;
 
@@ -524,10 +559,7 @@ class Platform final : public shell::Platform {
   bool quit_called = false;
 
  private:
-  // Time limits wait in `delayed` like every other delayed task.
-  shell::ClipboardReader clipboard_reader_{
-      clipboard_source,
-      [this](unsigned ms, std::function<void()> task) { post_delayed(ms, std::move(task)); }};
+  shell::ClipboardReader clipboard_reader_{clipboard_source};
 };
 
 }  // namespace fake

@@ -98,24 +98,38 @@ TEST(InspectClipboard, FilesBeforePictureBeforeText) {
     SCOPED_TRACE(c.name);
     Fixture t;
     t.clipboard.offers = c.offers;
-    t.clipboard.picture = c.picture;
-    t.clipboard.plain_text = c.text;
+    t.clipboard.offered_picture = c.picture;
+    if (c.text) t.clipboard.offers["UTF8_STRING"] = *c.text;
     EXPECT_EQ(t.call("inspect_clipboard"), ok(c.expected));
   }
 }
 
-TEST(InspectClipboard, AnOwnerThatNeverAnswersGivesEmpty) {
+// A paste that ends with nothing although something was offered says why;
+// the progress of a picture paste reaches the page as an event.
+TEST(InspectClipboard, AnOwnerThatGoesAwayIsTold) {
   Fixture t;
-  t.clipboard.hold = true;
-  t.clipboard.plain_text = "too late";
-  auto reply = std::make_shared<fake::Reply>();
-  shell::BridgeMessage m{"inspect_clipboard", Json::object(), true,
-                         [reply](Json e) { reply->done = true, reply->envelope = std::move(e); }};
-  t.f.app->dispatch(t.f.window("main"), "main", std::move(m));
-  // Each step waits for its own limit in turn.
-  for (int step = 0; step < 3 && !reply->done; ++step) t.f.platform->run_delayed();
-  ASSERT_TRUE(reply->done);
-  EXPECT_EQ(reply->envelope, ok(info("empty", nullptr, nullptr)));
+  t.clipboard.offers["UTF8_STRING"] = "never sent";
+  t.clipboard.misses["UTF8_STRING"] = shell::ClipboardMiss::owner_gone;
+  EXPECT_EQ(t.call("inspect_clipboard"),
+            fail("Nothing was pasted: the program that offered the text closed before sending it"));
+
+  Fixture u;
+  u.clipboard.offered_picture = shell::PixelRows{1, 1, 4, 4, {1, 2, 3, 255}};
+  u.clipboard.picture_file_size = 70;
+  EXPECT_EQ(u.call("inspect_clipboard"), ok(info("image", nullptr, nullptr)));
+  u.clipboard.misses["image/png"] = shell::ClipboardMiss::stalled;
+  EXPECT_EQ(u.call("save_clipboard_image"),
+            fail("Nothing was pasted: the program that offered the picture stopped sending it "
+                 "part way"));
+  EXPECT_FALSE(fs::exists(u.folder));
+  u.clipboard.misses.clear();
+  u.f.listen({lmx::kPasteProgressEvent});
+  ASSERT_EQ(u.call("save_clipboard_image")["ok"], true);
+  const auto& events = u.f.window("main")->events;
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().first, lmx::kPasteProgressEvent);
+  EXPECT_EQ(Json::parse(events.back().second),
+            (Json{{"received", 70}, {"total", 70}, {"saving", true}}));
 }
 
 // RGB and RGBA rows with padding at their ends come out as tight RGBA.
@@ -136,7 +150,7 @@ TEST(SaveClipboardImage, WritesThePictureAsRgbaPng) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture t;
-    t.clipboard.picture = c.picture;
+    t.clipboard.offered_picture = c.picture;
     const Json reply = t.call("save_clipboard_image");
     ASSERT_EQ(reply["ok"], true) << reply.dump();
     const fs::path file = reply["value"].get<std::string>();
@@ -153,7 +167,7 @@ TEST(SaveClipboardImage, WritesThePictureAsRgbaPng) {
 
 TEST(SaveClipboardImage, NoPictureGivesNullAndCreatesNothing) {
   Fixture t;
-  t.clipboard.plain_text = "only text";
+  t.clipboard.offers["UTF8_STRING"] = "only text";
   EXPECT_EQ(t.call("save_clipboard_image"), ok(nullptr));
   EXPECT_FALSE(fs::exists(t.folder));
 }
@@ -170,15 +184,15 @@ TEST(SaveClipboardImage, BadPicturesAreRefusedWithTheBufferText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture t;
-    t.clipboard.picture = c.picture;
+    t.clipboard.offered_picture = c.picture;
     EXPECT_EQ(t.call("save_clipboard_image"), fail(lmx::kImageBufferError));
     EXPECT_TRUE(entries(t.folder).empty());
   }
 }
 
 // A picture whose header claims more than the limits is refused by that
-// size, before anything is decoded: both the inspection and the save say
-// why, and nothing is written. The rows' own check holds the same limits.
+// size, before anything is decoded: the inspection sees a picture, the save
+// says why, and nothing is written. The rows' own check holds the same limits.
 TEST(SaveClipboardImage, PicturesOverTheLimitsAreRefusedWithTheirSize) {
   const struct {
     uint32_t width;
@@ -190,9 +204,9 @@ TEST(SaveClipboardImage, PicturesOverTheLimitsAreRefusedWithTheirSize) {
     const std::string error = "The picture on the clipboard is too large to paste (" + size +
                               " pixels; at most 32767 pixels a side and 134 million pixels in all)";
     Fixture t;
-    t.clipboard.picture = shell::PixelRows{c.width, c.height, 0, 4, {}};
-    t.clipboard.plain_text = "also text";
-    EXPECT_EQ(t.call("inspect_clipboard"), fail(error));
+    t.clipboard.offered_picture = shell::PixelRows{c.width, c.height, 0, 4, {}};
+    t.clipboard.offers["UTF8_STRING"] = "also text";
+    EXPECT_EQ(t.call("inspect_clipboard"), ok(info("image", nullptr, nullptr)));
     EXPECT_EQ(t.call("save_clipboard_image"), fail(error));
     EXPECT_FALSE(fs::exists(t.folder));
     auto packed = lmx::pack_rgba(shell::PixelRows{c.width, c.height, size_t{c.width} * 4, 4, {}});
@@ -232,7 +246,7 @@ TEST(SaveClipboardImage, NamesNeverOverwriteAndFailuresLeaveNoFile) {
   // Something other than a folder at the folder's name is an error.
   Fixture u;
   u.make_file(u.folder, "not a folder");
-  u.clipboard.picture = dot;
+  u.clipboard.offered_picture = dot;
   const Json reply = u.call("save_clipboard_image");
   EXPECT_EQ(reply, fail("The path " + u.folder.string() + " is not a folder"));
 }

@@ -41,68 +41,125 @@ struct OversizedPicture {
 };
 using Picture = std::variant<PixelRows, OversizedPicture>;
 
+// Why a read of the clipboard brought nothing, when something was offered.
+enum class ClipboardMiss {
+  none,        // nothing went wrong (what was asked for may simply not be offered)
+  owner_gone,  // the program that held the clipboard went away before it sent it
+  no_answer,   // the program did not answer in time
+  stalled,     // the program began sending and stopped part way
+  not_given,   // the program offered the format but did not give it
+  too_large,   // more bytes are offered than may be taken
+  unreadable,  // it came, but could not be read
+};
+
+// How long an owner may take: to begin answering, and between two pieces
+// of a transfer that comes in pieces. A transfer that keeps coming is never
+// cut short by time.
+struct ClipboardTimes {
+  unsigned answer_ms = 1000;
+  unsigned stall_ms = 5000;
+};
+
+// How far a long read has come: bytes received and the total the owner
+// declared (0 when it declared none), and whether the picture is now
+// being saved.
+struct ClipboardProgress {
+  uint64_t received = 0;
+  uint64_t total = 0;
+  bool saving = false;
+};
+
 // The system clipboard's content, asked for without waiting. Main thread
-// only. Each answer comes once on the main loop, but possibly late, or never
-// when the clipboard's owner does not answer.
+// only; each answer comes once, on the main loop, within the times given
+// (the source itself ends a read whose owner stalls or goes away).
 class ClipboardSource {
  public:
   virtual ~ClipboardSource() = default;
-  // The names of the formats offered ("text/uri-list", "image/png", ...).
-  virtual void formats(std::function<void(std::vector<std::string>)> done) = 0;
-  // The bytes offered in one format, when there are at most `max_bytes`;
-  // none when they cannot be had. `size` is the count of bytes offered, so
-  // more than `max_bytes` gives none with a `size` above it.
-  using BytesDone = std::function<void(std::optional<std::string> bytes, size_t size)>;
-  virtual void bytes(const std::string& format, size_t max_bytes, BytesDone done) = 0;
-  // The picture offered in any format the decoder reads. One whose header
-  // is over `limits` is not decoded: only its size comes back.
-  virtual void image(const PictureLimits& limits,
-                     std::function<void(std::optional<Picture>)> done) = 0;
-  // The text offered, converted to UTF-8 by the toolkit.
-  virtual void text(std::function<void(std::optional<std::string>)> done) = 0;
+  struct Offer {
+    std::vector<std::string> formats;  // "text/uri-list", "image/png", ...
+    ClipboardMiss miss = ClipboardMiss::none;
+  };
+  // The formats offered; none with no miss when the clipboard is empty.
+  virtual void formats(ClipboardTimes times, std::function<void(Offer)> done) = 0;
+
+  struct Bytes {
+    std::optional<std::string> bytes;
+    uint64_t size = 0;  // offered (too_large: at least this many)
+    ClipboardMiss miss = ClipboardMiss::none;
+  };
+  // The bytes offered in one format, when there are at most `max_bytes`:
+  // the size is checked from what the owner declares, before the bytes are
+  // taken in.
+  virtual void bytes(const std::string& format, size_t max_bytes, ClipboardTimes times,
+                     std::function<void(Bytes)> done) = 0;
+
+  // The offered format a picture is read from, if any.
+  [[nodiscard]] virtual std::optional<std::string> picture_format(
+      const std::vector<std::string>& offered) const = 0;
+
+  // Runs away from the main loop on a decoded picture; its answer comes back.
+  using Keep = std::function<Result<std::string>(PixelRows)>;
+  struct PictureRead {
+    ClipboardMiss miss = ClipboardMiss::none;
+    uint64_t size = 0;                        // bytes offered, when too_large
+    std::optional<OversizedPicture> over;     // the header claims more than the limits
+    std::optional<Result<std::string>> kept;  // what `keep` gave
+  };
+  // Reads the picture in `format`, decoding it as it comes in (a header over
+  // `limits` ends the transfer), and hands it to `keep`, all away from the
+  // main loop. `progress` runs on the main loop now and then while it
+  // takes long.
+  virtual void picture(const std::string& format, const PictureLimits& limits, ClipboardTimes times,
+                       Keep keep, std::function<void(ClipboardProgress)> progress,
+                       std::function<void(PictureRead)> done) = 0;
 };
 
-// Reads the clipboard for commands: every read answers exactly once, on the
-// main loop, within its time limit; what is not there in time counts as
-// absent, and a late answer is dropped. Main thread only.
+// Reads the clipboard for commands. Every read answers exactly once, on the
+// main loop; one that ends with nothing although something was offered is an
+// error that tells the user why. Main thread only.
 class ClipboardReader {
  public:
-  // Runs a task on the main loop after a number of milliseconds.
-  using Timer = std::function<void(unsigned ms, std::function<void()> task)>;
   struct Limits {
-    unsigned files_ms = 1000;
-    unsigned text_ms = 1000;            // until the text's formats are known
-    unsigned text_transfer_ms = 15000;  // then until the text itself is there
-    unsigned image_ms = 3000;
+    ClipboardTimes files{1000, 5000};
+    ClipboardTimes text{1000, 5000};
+    ClipboardTimes picture{3000, 5000};
     size_t max_list_bytes = size_t{16} * 1024 * 1024;  // a file list
     size_t max_text_bytes = size_t{4} * 1024 * 1024;
-    PictureLimits picture;
+    PictureLimits picture_size;
   };
 
-  ClipboardReader(ClipboardSource& source, Timer timer, Limits limits);
-  ClipboardReader(ClipboardSource& source, Timer timer)
-      : ClipboardReader(source, std::move(timer), Limits{}) {}
+  ClipboardReader(ClipboardSource& source, Limits limits);
+  explicit ClipboardReader(ClipboardSource& source) : ClipboardReader(source, Limits{}) {}
 
   // The local files on the clipboard, in clipboard order (file: URIs of
   // "x-special/gnome-copied-files", else of "text/uri-list"); empty when
   // it holds none.
-  void file_paths(std::function<void(std::vector<std::string>)> done);
-  // The picture; an error that tells the user why when it is too large.
-  void image(std::function<void(Result<std::optional<PixelRows>>)> done);
-  // The text, with invalid UTF-8 replaced by U+FFFD: read as the bytes of
-  // its UTF-8 format where one is offered, so nothing after a bad byte is
-  // lost. An error that tells the user why when it is too large.
+  void file_paths(std::function<void(Result<std::vector<std::string>>)> done);
+  // Whether a picture is offered in a format that can be read (its content
+  // is not looked at).
+  void has_picture(std::function<void(Result<bool>)> done);
+  // Reads the picture and gives it to `keep` away from the main loop; gives
+  // keep's answer, none when no picture is offered, and an error that tells
+  // the user why for one that is too large, could not be read, or did not
+  // come.
+  void picture(ClipboardSource::Keep keep, std::function<void(ClipboardProgress)> progress,
+               std::function<void(Result<std::optional<std::string>>)> done);
+  // The text, with invalid UTF-8 replaced by U+FFFD (Latin-1 where only
+  // "STRING" is offered). An error that tells the user why when it is too
+  // large or did not come.
   void text(std::function<void(Result<std::optional<std::string>>)> done);
 
  private:
   void read_file_list(std::vector<std::string> formats,
-                      std::function<void(std::vector<std::string>)> done);
-  void read_text(const std::vector<std::string>& offered,
-                 std::function<void(Result<std::optional<std::string>>)> done);
+                      std::function<void(Result<std::vector<std::string>>)> done);
 
   ClipboardSource& source_;
-  Timer timer_;
   Limits limits_;
 };
+
+// The words for a read that brought nothing: `what` names what was being
+// read ("picture", "text", "file list", or "content" before the formats
+// are known).
+Error clipboard_miss_error(ClipboardMiss miss, const std::string& what);
 
 }  // namespace shell
