@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { crc32, deflateSync } from "node:zlib";
@@ -291,4 +291,56 @@ test("clipboard owners that stall, die or offer too much are told, and slow pict
   assert.ok(existsSync(saved.value));
   const progress = (await w.events()).map(([, p]) => p);
   assert.ok(progress.some((p) => !p.saving && p.received > 0 && p.total === readFileSync(picture).length), JSON.stringify(progress));
+});
+
+// Writes a PNG of `width` × `height` RGBA pixels, one shade a row, without
+// holding it whole (Python's zlib, row by row).
+function writeLargePng(path, width, height) {
+  const code = `
+import struct, sys, zlib
+path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+z = zlib.compressobj(6)
+idat = bytearray()
+for y in range(h):
+    idat += z.compress(b"\\0" + bytes((y % 256, 255 - y % 256, 128, 255)) * w)
+idat += z.flush()
+with open(path, "wb") as f:
+    f.write(b"\\x89PNG\\r\\n\\x1a\\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
+    f.write(chunk(b"IDAT", bytes(idat)) + chunk(b"IEND", b""))
+`;
+  const r = spawnSync("/usr/bin/python3", ["-c", code, path, String(width), String(height)], { encoding: "utf8" });
+  assert.equal(r.status, 0, r.stderr);
+}
+
+// The largest square picture taken: read, decoded, repacked and saved while
+// the window keeps answering.
+test("a picture at the size limit is pasted while the window keeps answering", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const d = await w.launch();
+  const side = 11585;
+  const file = join(w.root, "large.png");
+  writeLargePng(file, side, side);
+  const meter = await w.startFreezeMeter();
+  putOnClipboard(w, "image/png", file);
+  await waitFor(async () => (await w.invoke("inspect_clipboard")).value?.content_type === "image", {
+    what: "the picture on the clipboard",
+  });
+  await meter.reset();
+  // Started in the page and awaited there: it outlasts a script's time limit.
+  await d.executeScript(
+    `window.__paste = null;
+     window.webkit.messageHandlers.lmx.postMessage({ cmd: "save_clipboard_image", args: {} })
+       .then((r) => (window.__paste = r), (e) => (window.__paste = { ok: false, error: String(e) }));`,
+  );
+  const saved = await waitFor(() => d.executeScript("return window.__paste"), {
+    what: "the picture saved",
+    timeout: 240000,
+  });
+  await meter.assertAnswering("the paste of an 11585 × 11585 picture");
+  assert.equal(saved.ok, true, JSON.stringify(saved));
+  const header = readFileSync(saved.value).subarray(16, 24);
+  assert.deepEqual([header.readUInt32BE(0), header.readUInt32BE(4)], [side, side]);
 });
