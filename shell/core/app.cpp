@@ -317,6 +317,17 @@ void App::on_file_drop(NativeWindow& window, FileDrop drop) {
   for (auto& c : components_) c->on_file_drop(*this, window, drop);
 }
 
+bool App::on_close_requested(NativeWindow& window) {
+  if (!close_request_) return false;
+  try {
+    return close_request_(*this, window);
+  } catch (const std::exception& e) {
+    // Kept rather than lost: the program can still show or end it.
+    log_err("The close request of window " + window.label() + " failed: " + e.what());
+    return true;
+  }
+}
+
 Result<ServedAsset> App::serve_page(std::string_view path) {
   auto r = context_.assets.serve(path);
   if (r && r->fallback) {
@@ -372,6 +383,11 @@ Builder& Builder::document_data(DocumentDataHook hook) {
   return *this;
 }
 
+Builder& Builder::close_request(CloseRequestHook hook) {
+  close_request_ = std::move(hook);
+  return *this;
+}
+
 Result<std::unique_ptr<App>> Builder::build(Context context, std::unique_ptr<Platform> platform,
                                             std::vector<std::string> args, Paths paths) {
   auto holder = std::make_shared<std::unique_ptr<Platform>>(std::move(platform));
@@ -386,6 +402,7 @@ Result<std::unique_ptr<App>> Builder::build(Context context, const PlatformFacto
   app->invoke_handler_ = std::move(invoke_handler_);
   app->setup_ = std::move(setup_);
   app->document_data_ = std::move(document_data_);
+  app->close_request_ = std::move(close_request_);
   // The shell's own components (events, window operations, menus) come first;
   // the registered ones are initialised in registration order after them.
   std::vector<std::unique_ptr<Component>> all;

@@ -160,6 +160,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
 
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "map", G_CALLBACK(on_map_changed), this);
   g_signal_connect(window_, "unmap", G_CALLBACK(on_map_changed), this);
@@ -688,14 +689,21 @@ void GtkNativeWindow::on_web_process_terminated(WebKitWebView* /*view*/,
   window->host_.on_page_lost(*window, loss);
 }
 
+gboolean GtkNativeWindow::on_delete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer self) {
+  // The window manager's close (or gtk_window_close): the host decides
+  // whether the window goes.
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  return w->host_.on_close_requested(*w) ? TRUE : FALSE;
+}
+
 void GtkNativeWindow::on_destroy(GtkWidget* /*widget*/, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (w->page_reload_source_ != 0) {
     g_source_remove(w->page_reload_source_);
     w->page_reload_source_ = 0;
   }
-  // The system closed the window: nothing intercepts it. Drop our handles
-  // and tell the host, which forgets the window.
+  // The window was destroyed (a close the host let through): drop our
+  // handles and tell the host, which forgets the window.
   g_signal_handlers_disconnect_by_data(w->window_, w);
   g_signal_handlers_disconnect_by_data(w->view_, w);
   w->drops_.reset();

@@ -17,6 +17,7 @@
 #include "lib/page_loss.hpp"
 #include "lib/setup.hpp"
 #include "lib/shortcut_handler.hpp"
+#include "lib/show_window.hpp"
 #include "lib/startup_data.hpp"
 #include "shell/app.hpp"
 #include "shell/components/core_plugins.hpp"
@@ -119,6 +120,7 @@ int run(int argc, char** argv) {
   builder.invoke_handler(invoke_handler);
   builder.setup(setup_app);
   builder.document_data(startup_document_data);
+  builder.close_request(hide_on_close_request);
 
   auto context = configuration();
   if (!context) {

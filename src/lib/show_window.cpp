@@ -35,4 +35,9 @@ void show_main_window(shell::App& app, shell::NativeWindow& window) {
   window.set_focus();
 }
 
+bool hide_on_close_request(shell::App& /*app*/, shell::NativeWindow& window) {
+  window.hide();
+  return true;
+}
+
 }  // namespace lmx

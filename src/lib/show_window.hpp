@@ -27,4 +27,10 @@ PlacementFacts placement_facts(shell::App& app, const shell::NativeWindow& windo
 // dropped and only what needed it is skipped.
 void show_main_window(shell::App& app, shell::NativeWindow& window);
 
+// The desktop's close of one of the program's windows (Alt+F4, a title
+// bar's or taskbar's Close) hides it as the page's own close button does,
+// without "window-hidden": the program stays in the tray and the shortcut,
+// the tray and a second launch show it again. Only the tray's Quit ends it.
+bool hide_on_close_request(shell::App& app, shell::NativeWindow& window);
+
 }  // namespace lmx

@@ -304,7 +304,7 @@ test("on two monitors the window comes up on the one under the cursor, where the
   assert.deepEqual([g.X, g.Y], [1920 - 30 - 540, 20]);
 });
 
-describe("the main window across a restart and a close by the window manager", () => {
+describe("the main window across a restart", () => {
   let w;
   before(async () => {
     w = await World.create();
@@ -340,31 +340,40 @@ describe("the main window across a restart and a close by the window manager", (
     program = w.spawnProgram([]);
     [id] = await waitFor(() => mainVisible(w) && w.visibleWindowsNamed("Lumarix"), { what: "the window again" });
     await waitFor(() => at(geometry(w, id), place), { what: "the window at its last place" });
-    w.program = program;
   });
+});
 
-  test("closed by the window manager it is gone: nothing shows it again, and the tray's Quit ends the program", async () => {
-    const program = w.program ?? w.spawnProgram([]);
-    await waitFor(() => mainVisible(w), { what: "the window" });
-    // The page registers the global shortcut when it starts.
-    await waitFor(() => program.output.includes("Shortcut updated to: Control+Shift+Space"), {
-      what: "the shortcut",
-    });
-    const [id] = w.windowsNamed("Lumarix");
-    assert.equal(w.x("wmctrl", ["-i", "-c", `0x${Number(id).toString(16)}`]).code, 0);
-    await waitFor(() => w.windowsNamed("Lumarix").length === 0, { what: "the window to be destroyed" });
+test("a close by the window manager hides the window as its own close button does; the shortcut and the tray show it again", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.startSessionBus();
+  await w.launch([]);
+  const [id] = await waitFor(() => mainVisible(w) && w.visibleWindowsNamed("Lumarix"), { what: "the window" });
+  await waitFor(() => w.driverLog.includes("Shortcut updated to: Control+Shift+Space"), { what: "the shortcut" });
+  await w.recordEvents(["window-visible", "window-hidden"]);
+
+  // wmctrl's close (what a taskbar's Close sends), then Alt+F4 through the
+  // window manager; each hides the window, which the shortcut or the tray
+  // brings back.
+  const closes = [
+    ["wmctrl -c", () => assert.equal(w.x("wmctrl", ["-i", "-c", `0x${Number(id).toString(16)}`]).code, 0)],
+    ["Alt+F4", () => {
+      w.x("xdotool", ["windowactivate", "--sync", id]);
+      w.x("xdotool", ["key", "alt+F4"]);
+    }],
+  ];
+  const shows = [() => w.x("xdotool", ["key", "ctrl+shift+space"]), () => w.trayActivate()];
+  for (const [i, [how, close]] of closes.entries()) {
+    close();
+    await waitFor(() => !mainVisible(w), { what: `the window to hide on ${how}` });
+    assert.equal(w.windowsNamed("Lumarix").length, 1, `the window survives ${how}`);
     assert.equal(w.programPids().length, 1);
+    await shows[i]();
+    await waitFor(() => mainVisible(w), { what: `the window to show again after ${how}` });
+  }
+  // Only the shows were told to the page: a close is no hide by the shortcut.
+  assert.deepEqual((await w.events()).map(([n]) => n), ["window-visible", "window-visible"]);
 
-    // The shortcut, the tray's toggle and a second launch find no window.
-    w.x("xdotool", ["key", "ctrl+shift+space"]);
-    await w.trayActivate();
-    const second = w.spawnProgram(["--minimized"]);
-    assert.equal((await second.exited).code, 0, second.output);
-    await sleep(600);
-    assert.equal(w.windowsNamed("Lumarix").length, 0);
-    assert.equal(w.programPids().length, 1);
-
-    await w.clickTrayMenu("Quit");
-    assert.equal((await program.exited).code, 0, program.output);
-  });
+  await w.clickTrayMenu("Quit");
+  await waitFor(() => w.programPids().length === 0, { what: "the program to end" });
 });

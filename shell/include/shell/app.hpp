@@ -49,6 +49,10 @@ using SetupHook = std::function<Result<void>(App& app)>;
 // The data a page document is served with (shell/document_data.hpp): the
 // JSON text for the document at `path` (e.g. "/index.html"), or nothing.
 using DocumentDataHook = std::function<std::optional<std::string>(App& app, std::string_view path)>;
+// Answers a request of the desktop to close `window`: true when the program
+// has dealt with it (the window stays, hidden for instance), false to let
+// the window be destroyed. Without a hook every such window is destroyed.
+using CloseRequestHook = std::function<bool(App& app, NativeWindow& window)>;
 
 class App final : public WindowHost {
  public:
@@ -104,6 +108,7 @@ class App final : public WindowHost {
   void on_window_event(NativeWindow& window, WindowEvent event) override;
   void on_file_drop(NativeWindow& window, FileDrop drop) override;
   void on_page_lost(NativeWindow& window, const PageLoss& loss) override;
+  bool on_close_requested(NativeWindow& window) override;
   Result<ServedAsset> serve_page(std::string_view path) override;
   std::vector<std::string> init_scripts(const std::string& label) override;
   bool local_file_allowed(const std::string& path) override;
@@ -122,6 +127,7 @@ class App final : public WindowHost {
   InvokeHandler invoke_handler_;
   SetupHook setup_;
   DocumentDataHook document_data_;
+  CloseRequestHook close_request_;
   std::vector<std::unique_ptr<NativeWindow>> windows_;
   std::map<std::string, std::vector<std::string>> listeners_;  // label -> events
   // label -> event -> payload text, until a page of the window listens
@@ -139,6 +145,7 @@ class Builder {
   Builder& invoke_handler(InvokeHandler handler);
   Builder& setup(SetupHook hook);
   Builder& document_data(DocumentDataHook hook);
+  Builder& close_request(CloseRequestHook hook);
   // Creates the application: prepares every component in registration
   // order, then starts the desktop backend from `make_platform` and
   // initialises every component in registration order.
@@ -152,6 +159,7 @@ class Builder {
   InvokeHandler invoke_handler_;
   SetupHook setup_;
   DocumentDataHook document_data_;
+  CloseRequestHook close_request_;
 };
 
 }  // namespace shell

@@ -122,6 +122,10 @@ class WindowHost {
   // The window's page died with its web process; `loss` says whether and
   // when it is loaded again.
   virtual void on_page_lost(NativeWindow& window, const PageLoss& loss) = 0;
+  // The desktop asks to close the window (its window manager's close, a
+  // close of the window itself): true when the host has dealt with it and
+  // the window stays, false to let it be destroyed.
+  [[nodiscard]] virtual bool on_close_requested(NativeWindow& window) = 0;
   [[nodiscard]] virtual Result<ServedAsset> serve_page(std::string_view path) = 0;
   [[nodiscard]] virtual std::vector<std::string> init_scripts(const std::string& label) = 0;
   [[nodiscard]] virtual bool local_file_allowed(const std::string& path) = 0;
