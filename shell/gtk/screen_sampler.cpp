@@ -1,6 +1,7 @@
 // Screen sampling over a private Xlib connection: the pointer and its
-// buttons (XQueryPointer), the keyboard (XQueryKeymap) and one pixel of the
-// root window (XGetImage). The connection belongs to the sampler alone, so a
+// buttons (XQueryPointer), the keyboard (XQueryKeymap), one pixel of the
+// root window (XGetImage) and, while the pointer is grabbed, its button
+// presses as events. The connection belongs to the sampler alone, so a
 // worker thread can use it while GDK keeps its own connection on the main
 // thread.
 
@@ -84,6 +85,7 @@ class XScreenSampler final : public ScreenSampler {
     escape_ = XKeysymToKeycode(display_, XK_Escape);
   }
   ~XScreenSampler() override {
+    release_pointer();
     stop_routing(display_);
     XCloseDisplay(display_);
   }
@@ -142,6 +144,35 @@ class XScreenSampler final : public ScreenSampler {
                static_cast<uint8_t>(color.blue >> 8)};
   }
 
+  bool grab_pointer() override {
+    if (grabbed_) return true;
+    // An active grab of the root: presses and releases come to this
+    // connection as events, wherever the pointer is, and reach no window.
+    const int status = XGrabPointer(display_, root_, False, ButtonPressMask | ButtonReleaseMask,
+                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    grabbed_ = status == GrabSuccess;
+    return grabbed_;
+  }
+
+  void release_pointer() override {
+    if (!grabbed_) return;
+    XUngrabPointer(display_, CurrentTime);
+    XFlush(display_);
+    grabbed_ = false;
+  }
+
+  std::vector<Press> take_presses() override {
+    std::vector<Press> presses;
+    while (XPending(display_) > 0) {
+      XEvent event{};
+      XNextEvent(display_, &event);
+      if (event.type != ButtonPress || !grabbed_) continue;
+      presses.push_back(
+          Press{event.xbutton.button, Point{event.xbutton.x_root, event.xbutton.y_root}});
+    }
+    return presses;
+  }
+
  private:
   struct PointerState {
     int x = 0;
@@ -170,6 +201,7 @@ class XScreenSampler final : public ScreenSampler {
   Visual* visual_ = nullptr;
   Colormap colormap_ = 0;
   KeyCode escape_ = 0;
+  bool grabbed_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { readFileSync, readdirSync, writeFileSync, existsSync, chmodSync } from "node:fs";
 import { join } from "node:path";
 import { World, waitFor, sleep, BIN } from "./harness.mjs";
@@ -53,9 +52,7 @@ test("a pick answers the colour under a click and a cancel answers Cancelled", a
   t.after(() => w.close());
   const d = await w.launch(["--hidden"]);
   w.x("xsetroot", ["-solid", "#102030"]);
-  const sw = spawn("/usr/bin/python3", [SWATCH, "#38BDF8", "600", "300"], { env: w.env, stdio: "ignore" });
-  w.procs.unshift(sw);
-  await waitFor(() => w.visibleWindowsNamed("Swatch")[0], { what: "the swatch" });
+  const swatch = await w.startHelper(SWATCH, ["#38BDF8", "600", "300"], "the swatch");
   await w.recordEvents(["eyedropper-color"]);
 
   // A left button held when the pick starts does not pick.
@@ -109,6 +106,24 @@ test("a pick answers the colour under a click and a cancel answers Cancelled", a
   await sleep(100);
   w.x("xdotool", ["mouseup", "1"]);
   assert.deepEqual(await waitFor(() => pickResult(d), { what: "the root pick" }), { ok: true, value: "#102030" });
+
+  // Clicks with no hold (a touchpad's tap) pick, one after another, and the
+  // window under the eyedropper never sees them. The point lies on the
+  // swatch beside the main window, which each pick brings back.
+  w.x("xdotool", ["mousemove", "640", "450"]);
+  for (let i = 0; i < 3; i++) {
+    const before = (await w.events()).length;
+    await startPick(d);
+    // The pick's first colour comes once it holds the pointer.
+    await waitFor(async () => (await w.events()).length > before, { what: "the pick to start" });
+    w.x("xdotool", ["click", "1"]);
+    assert.deepEqual(await waitFor(() => pickResult(d), { what: `tap ${i + 1}'s pick` }), { ok: true, value: "#38BDF8" });
+  }
+  await sleep(300);
+  assert.doesNotMatch(swatch.log, /pressed/);
+  // Outside a pick the same click reaches the swatch.
+  w.x("xdotool", ["click", "1"]);
+  await waitFor(() => swatch.log.includes("pressed 1"), { what: "the swatch to see a click" });
 });
 
 test("a Quit from the tray while a pick runs ends the program with exit code 0", async (t) => {

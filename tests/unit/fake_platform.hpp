@@ -375,6 +375,9 @@ struct SamplerFrame {
   bool right = false;
   bool escape = false;
   std::optional<shell::Rgb> color = shell::Rgb{};  // under the cursor; none: unreadable
+  // Presses since the previous frame, reported only while the pointer is held.
+  std::vector<shell::ScreenSampler::Press> presses;
+  bool pointer_free = true;  // false: another client holds the pointer
 };
 
 // A scripted screen: each wait of the pick loop moves to the next frame.
@@ -385,6 +388,9 @@ struct SamplerScript {
   size_t at = 0;
   std::vector<std::chrono::milliseconds> waits;
   std::vector<shell::Point> pixel_reads;
+  bool grabbed = false;
+  int grabs = 0;     // successful grabs
+  int releases = 0;  // releases of a held pointer
 
   void wait(std::chrono::milliseconds ms) {
     waits.push_back(ms);
@@ -392,7 +398,7 @@ struct SamplerScript {
   }
   [[nodiscard]] bool done() const { return at >= frames.size(); }
   [[nodiscard]] const SamplerFrame& frame() const {
-    static const SamplerFrame kEscape{std::nullopt, false, false, true, std::nullopt};
+    static const SamplerFrame kEscape{std::nullopt, false, false, true, std::nullopt, {}, true};
     return done() ? kEscape : frames[at];
   }
 };
@@ -407,6 +413,22 @@ class ScreenSampler final : public shell::ScreenSampler {
   std::optional<shell::Rgb> pixel(shell::Point at) override {
     script_->pixel_reads.push_back(at);
     return script_->frame().color;
+  }
+  bool grab_pointer() override {
+    if (script_->grabbed) return true;
+    if (!script_->frame().pointer_free) return false;
+    script_->grabbed = true;
+    ++script_->grabs;
+    return true;
+  }
+  void release_pointer() override {
+    if (!script_->grabbed) return;
+    script_->grabbed = false;
+    ++script_->releases;
+  }
+  std::vector<Press> take_presses() override {
+    if (!script_->grabbed) return {};
+    return script_->frame().presses;
   }
 
  private:

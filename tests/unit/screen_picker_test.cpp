@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app_fixture.hpp"
@@ -44,6 +45,16 @@ SamplerFrame right(SamplerFrame f) {
 }
 SamplerFrame no_cursor(SamplerFrame f) {
   f.cursor.reset();
+  return f;
+}
+// A press and its release between two passes (a tap, `xdotool click`).
+SamplerFrame tap(SamplerFrame f, unsigned button, Point where) {
+  f.presses.push_back({button, where});
+  return f;
+}
+// Another program holds the pointer.
+SamplerFrame busy(SamplerFrame f) {
+  f.pointer_free = false;
   return f;
 }
 
@@ -100,6 +111,17 @@ TEST(EyedropperLoop, ScriptedPassesEndInAPickOrACancel) {
       {"a black pixel keeps both digits of every channel",
        {at(p, kBlack), left(at(p, kBlack))},
        "#000000"},
+      {"a tap between two passes picks", {at(p), tap(at(p, kSky), 1, p)}, "#38BDF8"},
+      {"a tap of the right button cancels", {at(p), tap(at(p), 3, p)}, "error Cancelled"},
+      {"a middle button's tap is no pick",
+       {at(p), tap(at(p, kSky), 2, p), left(at(p, kRed))},
+       "#FF0000"},
+      {"the first of several taps decides",
+       {at(p), tap(tap(at(p), 3, p), 1, p)},
+       "error Cancelled"},
+      {"while another program holds the pointer a held button still picks",
+       {busy(at(p)), busy(left(at(p, kSky)))},
+       "#38BDF8"},
       {"a pixel that cannot be read counts as white",
        {at(p),
         [&] {
@@ -115,6 +137,27 @@ TEST(EyedropperLoop, ScriptedPassesEndInAPickOrACancel) {
     EXPECT_EQ(outcome(run.run(c.frames)), c.outcome);
     EXPECT_FALSE(run.script->done()) << "the loop ran past its script";
   }
+}
+
+TEST(EyedropperLoop, HoldsThePointerFromTheStartButtonsReleaseToTheEndAndReadsATapWhereItWas) {
+  const Point cursor{40, 50};
+  const Point pressed{44, 52};
+  const auto held_during = [](std::vector<SamplerFrame> frames) {
+    LoopRun run;
+    (void)run.run(std::move(frames));
+    return std::pair{run.script->grabs, run.script->releases};
+  };
+  // Taken once, after the button that started the pick was let go; taken
+  // again at each pass while another program holds it; released at every end.
+  EXPECT_EQ(held_during({left(at(cursor)), at(cursor), tap(at(cursor), 1, pressed)}),
+            std::pair(1, 1));
+  EXPECT_EQ(held_during({busy(at(cursor)), busy(at(cursor)), at(cursor), escape(at(cursor))}),
+            std::pair(1, 1));
+  EXPECT_EQ(held_during({busy(at(cursor)), busy(escape(at(cursor)))}), std::pair(0, 0));
+
+  LoopRun run;
+  EXPECT_EQ(outcome(run.run({at(cursor), tap(at(cursor, kSky), 1, pressed)})), "#38BDF8");
+  EXPECT_EQ(run.script->pixel_reads.back(), pressed);
 }
 
 TEST(EyedropperLoop, WaitsTenMillisecondsForTheReleaseThenSixteenBetweenPasses) {

@@ -205,11 +205,18 @@ class DesktopColorPicker {
 };
 
 // Reads the pointer, the mouse buttons, the Escape key and single screen
-// pixels, system-wide, without capturing or swallowing any input. It owns
-// its own connection to the display, so one worker thread may use it while
-// the main loop runs; it is used by one thread at a time.
+// pixels, system-wide; it captures no input unless it takes the pointer. It
+// owns its own connection to the display, so one worker thread may use it
+// while the main loop runs; it is used by one thread at a time.
 class ScreenSampler {
  public:
+  // A pointer button pressed while the sampler held the pointer.
+  struct Press {
+    unsigned button = 0;  // 1 left, 2 middle, 3 right
+    Point at;             // where, on the whole desktop
+    friend bool operator==(const Press&, const Press&) = default;
+  };
+
   virtual ~ScreenSampler() = default;
   // The pointer's position on the whole desktop, physical pixels; none
   // when it cannot be read.
@@ -219,6 +226,13 @@ class ScreenSampler {
   [[nodiscard]] virtual bool escape_down() = 0;
   // The colour shown at `at`; none when the pixel cannot be read.
   virtual std::optional<Rgb> pixel(Point at) = 0;
+  // Takes the pointer: until release_pointer (or the sampler's end) every
+  // button press goes to the sampler, however short, and to no window.
+  // False while another client holds the pointer; true when held already.
+  virtual bool grab_pointer() = 0;
+  virtual void release_pointer() = 0;
+  // The presses since the last call, oldest first; none without the pointer.
+  virtual std::vector<Press> take_presses() = 0;
 };
 
 }  // namespace shell

@@ -61,6 +61,16 @@ shell::Result<std::string> run_eyedropper_loop(shell::ScreenSampler& sampler,
     hooks.sleep(kReleasePoll);
   }
 
+  // From here on the pointer is the pick's: a click, however short, comes
+  // to the loop as a press and never reaches the window under the pointer.
+  // While another program holds the pointer the grab is tried again at
+  // every pass, and a held left button still picks.
+  struct PointerGuard {
+    shell::ScreenSampler& sampler;
+    ~PointerGuard() { sampler.release_pointer(); }
+  } guard{sampler};
+  bool grabbed = sampler.grab_pointer();
+
   std::string last_color;
   if (auto at = sampler.cursor_position()) {
     last_color = sample(sampler, *at);
@@ -75,6 +85,12 @@ shell::Result<std::string> run_eyedropper_loop(shell::ScreenSampler& sampler,
     // Checked before the left button, so a cancel in the same pass wins.
     if (sampler.escape_down() || sampler.right_button_down()) {
       return shell::err(kPickCancelled);
+    }
+    if (!grabbed) grabbed = sampler.grab_pointer();
+    // The first press since the last pass decides, at the place it happened.
+    for (const auto& press : sampler.take_presses()) {
+      if (press.button == kRightButton) return shell::err(kPickCancelled);
+      if (press.button == kLeftButton) return sample(sampler, press.at);
     }
     auto at = sampler.cursor_position();
     if (!at) continue;

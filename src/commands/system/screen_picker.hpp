@@ -29,6 +29,8 @@ inline constexpr const char* kBubbleLabel = "eyedropper";
 inline constexpr int32_t kBubbleOffset = 18;
 inline constexpr std::chrono::milliseconds kReleasePoll{10};
 inline constexpr std::chrono::milliseconds kPassInterval{16};
+inline constexpr unsigned kLeftButton = 1;
+inline constexpr unsigned kRightButton = 3;
 
 // "#" and two upper-case hex digits for each of red, green and blue.
 std::string hex_color(shell::Rgb color);
@@ -49,8 +51,10 @@ inline constexpr const char* kPickStopped = "the program is ending";
 
 // Samples until the pick ends: the colour under a left click that began
 // after the loop started, or the error "Cancelled" for Escape or the right
-// button (or kPickStopped when the program ends first). Emits the colour when it changes and moves
-// the bubble when the cursor moves.
+// button (or kPickStopped when the program ends first). Emits the colour
+// when it changes and moves the bubble when the cursor moves. Holds the
+// pointer from the release of a button held at the start to the end, so
+// a click of any length is taken and reaches no other window.
 shell::Result<std::string> run_eyedropper_loop(shell::ScreenSampler& sampler,
                                                const PickLoopHooks& hooks);
 
