@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Item } from "../data/profiles";
 import { convertFileSrc } from "../shell/asset";
 import {
+  CLIP_PROBLEM_TEXTS,
   formatTime,
   isAudioPath,
   LOOP_KEY,
@@ -375,13 +376,20 @@ describe("failures", () => {
     act(() => {
       audioElement().dispatchEvent(new Event("error"));
     });
-    expect(showHud).toHaveBeenCalledWith("Unsupported or invalid audio file", "AlertCircle");
+    expect(showHud).toHaveBeenCalledWith(CLIP_PROBLEM_TEXTS["not-audio"], "AlertCircle");
     expect(screen.getByRole("button", { name: "Play" })).toBeInTheDocument();
     hidesTenSecondsLater();
   });
 
   const answer = (response: Partial<Response>) => () => {
     nextFetch = () => Promise.resolve({ headers: new Headers(), ...response } as Response);
+  };
+  // The host's answer on whether the clip's file is still there.
+  const fileThere = (there: boolean | "unknown") => () => {
+    if (there !== "unknown") {
+      fakeHost({ check_paths_exist: ({ paths }) => ({ [(paths as string[])[0]]: there }) });
+    }
+    nextFetch = () => Promise.reject(new TypeError("Load failed"));
   };
   it.each([
     [
@@ -392,16 +400,26 @@ describe("failures", () => {
       "Playback failed: denied",
     ],
     [
-      "a file that cannot be read",
+      "a start the player refuses as not decodable",
       () => {
-        nextFetch = () => Promise.reject(new TypeError("Load failed"));
+        nextPlay = () => Promise.reject(new DOMException("not supported", "NotSupportedError"));
       },
-      "Playback failed: Could not read /music/a.mp3",
+      CLIP_PROBLEM_TEXTS["not-audio"],
+    ],
+    ["a file that is gone", fileThere(false), CLIP_PROBLEM_TEXTS.gone],
+    ["a file that is there but cannot be read", fileThere(true), CLIP_PROBLEM_TEXTS.unreadable],
+    [
+      "a file that cannot be read when the host cannot say why",
+      fileThere("unknown"),
+      CLIP_PROBLEM_TEXTS.unreadable,
     ],
     [
       "a refused address",
-      answer({ ok: false, status: 404 }),
-      "Playback failed: Could not read /music/a.mp3",
+      () => {
+        fakeHost({ check_paths_exist: () => ({}) });
+        answer({ ok: false, status: 404 })();
+      },
+      CLIP_PROBLEM_TEXTS.gone,
     ],
     [
       "a clip too large to preview",
@@ -411,7 +429,17 @@ describe("failures", () => {
         headers: new Headers({ "Content-Length": String(MAX_CLIP_BYTES + 1) }),
         body: null,
       }),
-      "Playback failed: /music/a.mp3 is larger than 512 MB",
+      CLIP_PROBLEM_TEXTS["too-large"],
+    ],
+    [
+      "an empty file",
+      answer({
+        ok: true,
+        status: 200,
+        headers: new Headers({ "Content-Length": "0" }),
+        blob: () => Promise.resolve(new Blob([])),
+      }),
+      CLIP_PROBLEM_TEXTS["not-audio"],
     ],
   ])("hides the bar 10 s after %s", async (_, prepare, toast) => {
     const { showHud } = renderBoard();

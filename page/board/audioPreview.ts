@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Item } from "../data/profiles";
 import { convertFileSrc } from "../shell/asset";
+import { directHostQueries } from "./hostQueries";
 import { listenWhileMounted } from "../shared/listenWhileMounted";
 import type { AudioPreviewState } from "./audioPreviewContext";
 import { stripQuotes } from "./paths";
@@ -68,32 +69,72 @@ const errorMessage = (error: unknown): string =>
 
 type ShowHud = (message: string, icon?: string) => void;
 
+/** Why a clip cannot be played, as the user can act on it. */
+export type ClipProblem = "not-audio" | "gone" | "unreadable" | "too-large";
+
+export const CLIP_PROBLEM_TEXTS: Record<ClipProblem, string> = {
+  "not-audio": "Cannot play: not an audio file the player can read",
+  gone: "Cannot play: the file is gone (moved or deleted)",
+  unreadable: "Cannot play: the file could not be read",
+  "too-large": `Cannot play: the file is larger than ${MAX_CLIP_BYTES / 1024 / 1024} MB`,
+};
+
+export class ClipError extends Error {
+  constructor(
+    readonly problem: ClipProblem,
+    path: string,
+    options?: ErrorOptions,
+  ) {
+    super(`${CLIP_PROBLEM_TEXTS[problem]} (${path})`, options);
+    this.name = "ClipError";
+  }
+}
+
 /**
  * Reads the clip at `path` through the local-file scheme and gives it a
  * blob address. The web view's media player loads only web, blob, data and
  * file addresses, never a custom scheme, so the clip is handed over as a
  * blob; reading it through the scheme keeps the host's rules on which files
- * the page may read.
+ * the page may read. A read that fails asks the host whether the file is
+ * still there, to say which of the two went wrong.
  */
-export async function loadClip(path: string, signal: AbortSignal): Promise<string> {
+export async function loadClip(
+  path: string,
+  signal: AbortSignal,
+  pathExists: (path: string) => Promise<boolean> = directHostQueries.pathExists,
+): Promise<string> {
+  const unread = async (cause?: unknown) => {
+    const there = await pathExists(path).catch(() => true);
+    return new ClipError(there ? "unreadable" : "gone", path, { cause });
+  };
   let response: Response;
   try {
     response = await fetch(convertFileSrc(path), { signal });
   } catch (error) {
     if (signal.aborted) throw error;
-    throw new Error(`Could not read ${path}`, { cause: error });
+    throw await unread(error);
   }
-  if (!response.ok) throw new Error(`Could not read ${path}`);
+  if (!response.ok) throw await unread();
   const size = Number(response.headers.get("Content-Length") ?? 0);
   if (size > MAX_CLIP_BYTES) {
     void response.body?.cancel();
-    throw new Error(`${path} is larger than ${MAX_CLIP_BYTES / 1024 / 1024} MB`);
+    throw new ClipError("too-large", path);
   }
   const blob = await response.blob();
-  if (blob.size > MAX_CLIP_BYTES) {
-    throw new Error(`${path} is larger than ${MAX_CLIP_BYTES / 1024 / 1024} MB`);
-  }
+  if (blob.size > MAX_CLIP_BYTES) throw new ClipError("too-large", path);
+  // An empty file holds no sound; the player would wait on it silently.
+  if (blob.size === 0) throw new ClipError("not-audio", path);
   return URL.createObjectURL(blob);
+}
+
+/** The toast for a failed start of a clip. */
+function playbackFailureText(error: unknown): string {
+  if (error instanceof ClipError) return CLIP_PROBLEM_TEXTS[error.problem];
+  // The player refuses what it cannot decode with this error.
+  if (error instanceof DOMException && error.name === "NotSupportedError") {
+    return CLIP_PROBLEM_TEXTS["not-audio"];
+  }
+  return `Playback failed: ${errorMessage(error)}`;
 }
 
 /** A clip being read; `play` is whether it starts once it is there. */
@@ -190,7 +231,7 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
       console.error("[LMX Audio] Audio element error event triggered:", el.error);
       setIsPlaying(false);
       scheduleHide();
-      hud.current("Unsupported or invalid audio file", "AlertCircle");
+      hud.current(CLIP_PROBLEM_TEXTS["not-audio"], "AlertCircle");
     });
     element.current = el;
     return el;
@@ -260,7 +301,9 @@ export function useAudioPreview({ showHud }: { showHud: ShowHud }): AudioPreview
         console.error("[LMX Audio] Playback failed:", error);
         setIsPlaying(false);
         scheduleHide();
-        hud.current(`Playback failed: ${errorMessage(error)}`, "AlertCircle");
+        // A clip the player could not decode was told by its error event.
+        if (el.error && el.hasAttribute("src")) return;
+        hud.current(playbackFailureText(error), "AlertCircle");
       };
       loadClip(path, waiting.controller.signal).then((url) => {
         if (id !== request.current || element.current !== el) {

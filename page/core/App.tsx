@@ -550,7 +550,7 @@ export default function App({ startup }: AppProps = {}) {
         onRetry={saves.retryNow}
       />
       <PageReloadNotice language={settings.language} />
-      <FloatingHud hud={hud} />
+      <FloatingHud hud={hud} abovePlayer={audio.isPlayerVisible} />
     </div>,
   );
 }

@@ -38,11 +38,25 @@ export function useHud() {
   return { hud, showHud };
 }
 
-/** Draws the toast; keyed by its id so each new one starts its animation afresh. */
-export function FloatingHud({ hud }: { hud: HudMessage | null }) {
+/**
+ * Draws the toast; keyed by its id so each new one starts its animation
+ * afresh. `abovePlayer` lifts it over the audio player's bar, which it would
+ * otherwise cover.
+ */
+export function FloatingHud({
+  hud,
+  abovePlayer = false,
+}: {
+  hud: HudMessage | null;
+  abovePlayer?: boolean;
+}) {
   if (!hud) return null;
   return (
-    <div className="floating-hud" key={hud.id} role="status">
+    <div
+      className={abovePlayer ? "floating-hud above-player" : "floating-hud"}
+      key={hud.id}
+      role="status"
+    >
       {hud.icon ? <Icon name={hud.icon} size={14} className="floating-hud-icon" /> : null}
       <span className="floating-hud-text">{hud.message}</span>
     </div>

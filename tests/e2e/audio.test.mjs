@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdirSync, symlinkSync } from "node:fs";
+import { mkdirSync, symlinkSync, unlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import { World, waitFor } from "./harness.mjs";
@@ -88,5 +88,63 @@ test("clips of each format play from their widgets; kernel files are refused", a
   for (const path of ["/proc/self/environ", "/proc/self/maps", join(music, "environ.wav")]) {
     const r = await read(path);
     assert.ok(r.error !== undefined || r.ok === false, `${path} was served: ${JSON.stringify(r)}`);
+  }
+});
+
+test("a clip that is no audio, an empty one and a deleted one each say why above the bar, which then goes", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const music = join(w.env.HOME, "Music");
+  mkdirSync(music);
+  const clips = {
+    text: join(music, "notes.mp3"),
+    empty: join(music, "empty.mp3"),
+    gone: join(music, "gone.wav"),
+  };
+  writeFileSync(clips.text, "shopping list: milk, eggs\n");
+  writeFileSync(clips.empty, "");
+  makeClip(clips.gone, "wav");
+  w.writeStore({
+    settings: { language: "en" },
+    profile_data: {
+      profiles: [{ id: "profile_1", name: "Home", tabs: [], items: [] }],
+      activeProfileId: "profile_1",
+      commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid", iconType: "preset" }],
+      commonItems: Object.entries(clips).map(([name, targetPath], i) => ({
+        id: `item_${name}`, tabId: "general", type: "audio", title: `Clip ${name}`,
+        targetPath, x: i, y: 0, w: 1, h: 1,
+      })),
+      isIdSanitized: true,
+    },
+  });
+  const d = await w.launch();
+  await d.wait(until.elementLocated(By.css('[data-item-id="item_gone"] .audio-mini-play-btn')), 10000);
+
+  // The toast's text and whether it lies wholly above the player's bar.
+  const toast = () =>
+    d.executeScript(`const t = document.querySelector(".floating-hud");
+      const bar = document.querySelector(".audio-preview-player.visible");
+      if (!t || !bar) return null;
+      return { text: t.textContent, clear: t.getBoundingClientRect().bottom <= bar.getBoundingClientRect().top };`);
+  const expected = {
+    text: "Cannot play: not an audio file the player can read",
+    gone: "Cannot play: the file is gone (moved or deleted)",
+    empty: "Cannot play: not an audio file the player can read",
+  };
+  for (const [name, text] of Object.entries(expected)) {
+    // Deleted once the board has looked at it (the first clip's answer comes
+    // after that), so its widget still offers to play it.
+    if (name === "gone") unlinkSync(clips.gone);
+    await d.findElement(By.css(`[data-item-id="item_${name}"] .audio-mini-play-btn`)).click();
+    const shown = await waitFor(async () => {
+      const t = await toast();
+      return t?.text.includes("Cannot play") && t;
+    }, { what: `the ${name} clip's message` });
+    assert.deepEqual(shown, { text, clear: true }, name);
+    // Nothing plays, and the bar goes by itself.
+    await waitFor(
+      () => d.executeScript('return document.querySelector(".audio-preview-player.visible") === null'),
+      { timeout: 20000, what: `the bar to go after the ${name} clip` },
+    );
   }
 });
