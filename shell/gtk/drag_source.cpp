@@ -38,13 +38,45 @@ gboolean on_failed(GtkWidget* /*widget*/, GdkDragContext* context, GtkDragResult
   return FALSE;
 }
 
+// The release of the button that started the drag went to the drag, so the
+// web view still counts that button as held: its next press would then be
+// no press for the page (no pointerdown, so no new drag), only a selection
+// that scrolls the page. Hand it the release it missed, where the pointer
+// is now.
+void release_primary_button(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (window == nullptr || pointer == nullptr) return;
+  double x = 0;
+  double y = 0;
+  GdkModifierType state{};
+  gdk_window_get_device_position_double(window, pointer, &x, &y, &state);
+  int root_x = 0;
+  int root_y = 0;
+  gdk_window_get_root_coords(window, static_cast<int>(x), static_cast<int>(y), &root_x, &root_y);
+  GdkEvent* event = gdk_event_new(GDK_BUTTON_RELEASE);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.x = x;
+  event->button.y = y;
+  event->button.x_root = root_x;
+  event->button.y_root = root_y;
+  event->button.state = static_cast<guint>(state | GDK_BUTTON1_MASK);
+  event->button.button = 1;
+  gdk_event_set_device(event, pointer);
+  gtk_widget_event(widget, event);
+  gdk_event_free(event);
+}
+
 void on_end(GtkWidget* widget, GdkDragContext* context, gpointer self) {
   auto* d = static_cast<UriDrag*>(self);
   if (context != d->context) return;
   std::unique_ptr<UriDrag> drag(d);
   g_signal_handlers_disconnect_by_data(drag->source, d);
-  // The web view saw the press but never the release, which went to the
-  // drag: draw it afresh so no pressed look stays behind.
+  release_primary_button(widget);
+  // Drawn afresh so no pressed look stays behind.
   gtk_widget_queue_draw(widget);
   g_object_unref(drag->source);
   auto done = std::move(drag->done);

@@ -110,3 +110,69 @@ test("a second copy without a display hands over; a file widget drags onto anoth
     return now.X === 1920 + (1920 - 540) / 2 && now.Y === (1080 - 960) / 2 && now.WIDTH === 540 && now.HEIGHT === 960;
   }, { what: "the window centred at 540 x 960 on the second monitor" });
 });
+
+test("file widgets drag out one right after another: every drag arrives", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const files = ["a.txt", "b.txt"].map((name) => join(w.env.HOME, name));
+  for (const f of files) writeFileSync(f, "numbers\n");
+  w.writeStore({
+    settings: { language: "en" },
+    profile_data: {
+      profiles: [{ id: "profile_1", name: "Home", tabs: [], items: [] }],
+      activeProfileId: "profile_1",
+      commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid", iconType: "preset" }],
+      commonItems: files.map((f, i) => ({
+        id: `item_${i}`, tabId: "general", x: i * 2, y: 0, w: 2, h: 2, type: "url", title: `File ${i}`, targetPath: f,
+      })),
+      isIdSanitized: true,
+    },
+  });
+  const target = await startDropTarget(w, 1450, 300);
+  const d = await w.launch([]);
+  const [id] = await waitFor(() => mainVisible(w) && w.visibleWindowsNamed("Lumarix"), { what: "the window" });
+  const g = geometry(w, id);
+  const centre = (item) =>
+    waitFor(
+      () =>
+        d.executeScript(`const c = document.querySelector('[data-item-id="${item}"]');
+          if (!c) return null; const r = c.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`),
+      { what: `the widget ${item}` },
+    );
+  const starts = [];
+  for (const i of [0, 1]) {
+    const r = await centre(`item_${i}`);
+    starts.push({ x: Math.round(g.X + r.x), y: Math.round(g.Y + r.y) });
+  }
+  const scrollLeft = () => d.executeScript("return [...document.querySelectorAll('*')].reduce((m, e) => Math.max(m, e.scrollLeft), 0)");
+
+  // Four drags, alternating between the two widgets, each as soon as the
+  // window is back from the one before: out over the drop target, let go.
+  const drop = { x: 1650, y: 500 };
+  for (let n = 0; n < 4; n++) {
+    const start = starts[n % 2];
+    const before = (target.log.match(/^dropped /gm) ?? []).length;
+    w.x("xdotool", ["mousemove", `${start.x}`, `${start.y}`]);
+    w.x("xdotool", ["mousedown", "1"]);
+    for (let i = 1; i <= 4; i++) {
+      w.x("xdotool", ["mousemove", `${start.x + i * 6}`, `${start.y}`]);
+      await sleep(30);
+    }
+    for (let i = 1; i <= 8; i++) {
+      w.x("xdotool", [
+        "mousemove",
+        `${Math.round(start.x + 24 + ((drop.x - start.x - 24) * i) / 8)}`,
+        `${Math.round(start.y + ((drop.y - start.y) * i) / 8)}`,
+      ]);
+      await sleep(30);
+    }
+    await waitFor(() => !mainVisible(w), { what: `the window to hide during drag ${n + 1}` });
+    w.x("xdotool", ["mousemove", `${drop.x + 5}`, `${drop.y + 5}`]);
+    await sleep(50);
+    w.x("xdotool", ["mouseup", "1"]);
+    await waitFor(() => (target.log.match(/^dropped /gm) ?? []).length === before + 1, { what: `drop ${n + 1}` });
+    assert.match(target.log.trim().split("\n").at(-1), new RegExp(`^dropped file://${files[n % 2].replace(/[.]/g, "\\.")}$`));
+    await waitFor(() => mainVisible(w), { what: `the window back after drag ${n + 1}` });
+    assert.equal(await scrollLeft(), 0, `the board scrolled sideways in drag ${n + 1}`);
+  }
+});
