@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "shell/args.hpp"
+#include "shell/background_writer.hpp"
 #include "shell/files.hpp"
 #include "shell/json_text.hpp"
 #include "shell/log.hpp"
@@ -153,11 +154,16 @@ Result<void> JsonStore::set(const std::string& key, Json value) {
   entry.text_bytes = json_text(std::get<Json>(entry.value)).size();
   if (auto room = check_room(key, *entry.text_bytes); !room) return room;
   entries_.insert_or_assign(key, std::move(entry));
+  ++changes_;
   return {};
 }
 
 Result<void> JsonStore::set_text(const std::string& key, std::string text, std::string tag) {
   if (auto room = check_room(key, text.size()); !room) return room;
+  // Lone surrogates are kept as U+FFFD, as the page is told to send them;
+  // the text keeps its length, so later changes to it still fall where the
+  // page counts.
+  replace_lone_surrogate_escapes(text);
   // The value sits one level below the file's own object, which is read
   // back with the shell's depth bound.
   bool too_deep = false;
@@ -167,6 +173,7 @@ Result<void> JsonStore::set_text(const std::string& key, std::string text, std::
   }
   const size_t bytes = text.size();
   entries_.insert_or_assign(key, Entry{std::move(text), bytes, std::move(tag)});
+  ++changes_;
   return {};
 }
 
@@ -190,7 +197,20 @@ Result<void> JsonStore::change_text(const std::string& key, const std::string& b
   return set_text(key, std::move(text), std::move(tag));
 }
 
-bool JsonStore::erase(const std::string& key) { return entries_.erase(key) > 0; }
+bool JsonStore::erase(const std::string& key) {
+  if (entries_.erase(key) == 0) return false;
+  ++changes_;
+  return true;
+}
+
+void JsonStore::written(uint64_t changes, const Result<void>& result) {
+  if (result) {
+    stored_ = std::max(stored_, changes);
+    write_error_.reset();
+  } else if (changes > stored_) {
+    write_error_ = result.error();
+  }
+}
 
 std::vector<std::string> JsonStore::keys() const {
   std::vector<std::string> out;
@@ -201,6 +221,9 @@ std::vector<std::string> JsonStore::keys() const {
 
 Result<void> JsonStore::load() {
   entries_.clear();
+  // What is held now is what the file holds (or will, once moved aside).
+  stored_ = ++changes_;
+  write_error_.reset();
   auto dir = folder(false);
   if (!dir) {
     return err("The store file " + lossy_utf8(path_.string()) +
@@ -214,6 +237,9 @@ Result<void> JsonStore::load() {
   std::string reason;
   if (bytes && !*bytes) return {};
   if (bytes) {
+    // The page's values may escape lone surrogates (files of older
+    // versions do): read as U+FFFD.
+    replace_lone_surrogate_escapes(**bytes);
     bool too_deep = false;
     Json parsed = parse_json_bounded(**bytes, kMaxJsonDepth, &too_deep);
     if (parsed.is_object()) {
@@ -260,7 +286,7 @@ Result<void> JsonStore::load() {
   return {};
 }
 
-Result<void> JsonStore::save() const {
+Result<std::string> JsonStore::file_text() const {
   if (blocked_) return err("The store file " + path_.string() + " is unreadable and was kept");
   // The file's object written member by member: values kept as text go in
   // as they are, without being built or written again.
@@ -285,15 +311,37 @@ Result<void> JsonStore::save() const {
   // Values read from the file may take more room written compactly (a
   // number written in a longer form): never write what would not be read.
   if (text.size() > kMaxStoreBytes) return err(too_large_text(text.size()));
-  auto dir = folder(true);
+  return text;
+}
+
+Result<void> JsonStore::write_file(const fs::path& root, const fs::path& relative,
+                                   const std::string& text) {
+  const fs::path base = root.empty() ? fs::path(".") : root;
+  const auto path = (base / relative).lexically_normal();
+  auto top = open_folder(base, true);
+  auto dir = top && top->valid() ? open_folder_beneath(top->get(), relative.parent_path(), true)
+                                 : std::move(top);
   if (!dir) {
-    return err("The store file " + lossy_utf8(path_.string()) +
+    return err("The store file " + lossy_utf8(path.string()) +
                " cannot be written: " + dir.error());
   }
-  if (auto failed = write_file_atomic_at(dir->get(), name(), text, AtomicWriteOptions{})) {
+  if (auto failed = write_file_atomic_at(dir->get(), relative.filename().string(), text,
+                                         AtomicWriteOptions{})) {
     return err(std::move(failed->reason));
   }
   return {};
+}
+
+Result<void> JsonStore::save() {
+  const uint64_t changes = changes_;
+  Result<void> result;
+  if (auto text = file_text()) {
+    result = write_file(root_, relative_, *text);
+  } else {
+    result = err(text.error());
+  }
+  written(changes, result);
+  return result;
 }
 
 namespace {
@@ -328,9 +376,95 @@ Result<void> set_changed_text(JsonStore& store, const std::string& key, const Js
 
 }  // namespace
 
+// The files being written, shared with what the writer's thread posts
+// back: a write that ends after the component is gone finds nothing.
+struct StoreComponent::Writes {
+  explicit Writes(fs::path base)
+      : writer(
+            [base = std::move(base)](const fs::path& relative, const std::string& text) {
+              return JsonStore::write_file(base, relative, text);
+            },
+            [](const fs::path& relative, const std::string& error) {
+              log_err("Store: " + lossy_utf8(relative.string()) + " was not written: " + error);
+            }) {}
+
+  // Main thread only, as everything below.
+  size_t under_way = 0;
+  // The changes of each file submitted for writing (and not failed since).
+  std::map<fs::path, uint64_t> submitted;
+  std::vector<std::function<void()>> when_idle;
+  BackgroundWriter writer;  // last: ended, and flushed, first
+};
+
+StoreComponent::StoreComponent() = default;
+StoreComponent::~StoreComponent() = default;
+
 Result<void> StoreComponent::init(App& app) {
+  app_ = &app;
   base_ = app.paths().roaming_data;
+  writes_ = std::make_shared<Writes>(base_);
   return {};
+}
+
+void StoreComponent::write(const std::shared_ptr<JsonStore>& store, Written done) {
+  const uint64_t changes = store->changes();
+  auto text = store->file_text();
+  if (!text) {
+    const Result<void> failed = err(text.error());
+    store->written(changes, failed);
+    if (done) done(failed);
+    return;
+  }
+  ++writes_->under_way;
+  auto& submitted = writes_->submitted[store->relative()];
+  submitted = std::max(submitted, changes);
+  // Answered on the main loop, where the store lives.
+  Platform* platform = &app_->platform();
+  std::weak_ptr<Writes> weak = writes_;
+  writes_->writer.submit(
+      store->relative(), std::move(*text),
+      [platform, weak, store, changes, done = std::move(done)](const Result<void>& written) {
+        platform->post([weak, store, changes, done, written] {
+          auto writes = weak.lock();
+          if (!writes) return;
+          store->written(changes, written);
+          if (!written) writes->submitted.erase(store->relative());
+          if (done) done(written);
+          if (--writes->under_way > 0) return;
+          auto idle = std::move(writes->when_idle);
+          writes->when_idle.clear();
+          for (auto& fn : idle) fn();
+        });
+      });
+}
+
+bool StoreComponent::writing() const { return writes_ && writes_->under_way > 0; }
+
+void StoreComponent::when_idle(std::function<void()> fn) {
+  if (writing()) {
+    writes_->when_idle.push_back(std::move(fn));
+  } else {
+    app_->platform().post(std::move(fn));
+  }
+}
+
+void StoreComponent::finish_writes(std::function<void(std::optional<std::string>)> done) {
+  for (const auto& [path, store] : stores_) {
+    if (!store->unsaved()) continue;
+    auto it = writes_->submitted.find(store->relative());
+    // A write of these changes under way is waited for, not repeated.
+    if (it != writes_->submitted.end() && it->second >= store->changes()) continue;
+    write(store);
+  }
+  when_idle([this, done = std::move(done)] {
+    for (const auto& [path, store] : stores_) {
+      if (!store->unsaved()) continue;
+      // Changed while it was written: written again.
+      if (!store->write_error()) return finish_writes(done);
+      return done(*store->write_error());
+    }
+    done(std::nullopt);
+  });
 }
 
 Result<std::shared_ptr<JsonStore>> StoreComponent::open(const std::string& relative) {
@@ -454,9 +588,14 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
   } else if (op == "reload") {
     if (auto r = s.load(); !r) return reply.reject(r.error()), true;
     reply.resolve(nullptr);
-  } else {  // save
-    if (auto r = s.save(); !r) return reply.reject(r.error()), true;
-    reply.resolve(nullptr);
+  } else {  // save: answered once the file is on disk
+    write(*res, [reply](const Result<void>& written) {
+      if (written) {
+        reply.resolve(nullptr);
+      } else {
+        reply.reject(written.error());
+      }
+    });
   }
   return true;
 }

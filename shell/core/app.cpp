@@ -157,6 +157,13 @@ Result<Json> parse_call(std::string_view text, size_t bytes) {
     return err("invalid bridge message: " + std::to_string(bytes) + " bytes, more than the " +
                std::to_string(kMaxBridgeMessageBytes >> 20) + " MiB a call may carry");
   }
+  // Lone surrogates in the page's strings arrive escaped: read as U+FFFD,
+  // as the store keeps them, instead of refusing the call.
+  std::string repaired;
+  if (escapes_surrogate(text)) {
+    repaired.assign(text);
+    if (replace_lone_surrogate_escapes(repaired) > 0) text = repaired;
+  }
   // The arguments may nest as deep as the shell accepts, below the
   // message's own object.
   bool too_deep = false;

@@ -18,10 +18,12 @@ BackgroundWriter::~BackgroundWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
-void BackgroundWriter::submit(std::filesystem::path path, std::string text) {
+void BackgroundWriter::submit(std::filesystem::path path, std::string text, Done done) {
   {
     std::lock_guard lock(mutex_);
-    pending_[std::move(path)] = std::move(text);
+    Pending& next = pending_[std::move(path)];
+    next.text = std::move(text);
+    if (done) next.waiting.push_back(std::move(done));
     if (!thread_.joinable()) {
       thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "file-writer");
@@ -45,7 +47,9 @@ void BackgroundWriter::run() {
     auto next = pending_.extract(pending_.begin());
     writing_ = true;
     lock.unlock();
-    if (auto r = write_(next.key(), next.mapped()); !r) failed_(next.key(), r.error());
+    const Result<void> written = write_(next.key(), next.mapped().text);
+    if (!written) failed_(next.key(), written.error());
+    for (const auto& done : next.mapped().waiting) done(written);
     lock.lock();
     writing_ = false;
     if (pending_.empty()) idle_.notify_all();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,66 @@ bool json_text_valid(std::string_view text, size_t max_depth, bool* too_deep) {
   const bool deep = json_text_depth(text) > max_depth;
   if (too_deep != nullptr) *too_deep = deep;
   return !deep && Json::accept(text);
+}
+
+namespace {
+
+// The UTF-16 code unit escaped at `at` ("\\uXXXX"), if it is one.
+std::optional<unsigned> escaped_unit(std::string_view text, size_t at) {
+  if (text.size() - at < 6 || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  unsigned unit = 0;
+  for (size_t i = at + 2; i < at + 6; ++i) {
+    const char c = text[i];
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+bool is_high_surrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+bool escapes_surrogate(std::string_view text) {
+  for (size_t at = text.find("\\u"); at != std::string_view::npos; at = text.find("\\u", at + 2)) {
+    if (at + 2 < text.size() && (text[at + 2] == 'd' || text[at + 2] == 'D')) return true;
+  }
+  return false;
+}
+
+size_t replace_lone_surrogate_escapes(std::string& text) {
+  size_t replaced = 0;
+  size_t at = text.find('\\');
+  while (at != std::string::npos) {
+    size_t next = at + 2;  // past an escape of one character
+    if (const auto unit = escaped_unit(text, at)) {
+      next = at + 6;
+      if (is_high_surrogate(*unit)) {
+        const auto low = escaped_unit(text, at + 6);
+        if (low && is_low_surrogate(*low)) {
+          next = at + 12;
+        } else {
+          text.replace(at + 2, 4, "fffd");
+          ++replaced;
+        }
+      } else if (is_low_surrogate(*unit)) {
+        text.replace(at + 2, 4, "fffd");
+        ++replaced;
+      }
+    }
+    at = next < text.size() ? text.find('\\', next) : std::string::npos;
+  }
+  return replaced;
 }
 
 }  // namespace shell

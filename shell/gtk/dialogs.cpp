@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "internal.hpp"
 
@@ -178,6 +179,76 @@ void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
                    pending);
   gtk_widget_show(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
+}
+
+namespace {
+
+// A message box with the text of `o` and no buttons yet.
+GtkWidget* message_box(NativeWindow* parent, const MessageDialogOptions& o) {
+  GtkMessageType type = GTK_MESSAGE_INFO;
+  if (o.kind == MessageDialogOptions::Kind::Warning) type = GTK_MESSAGE_WARNING;
+  if (o.kind == MessageDialogOptions::Kind::Error) type = GTK_MESSAGE_ERROR;
+  if (o.kind == MessageDialogOptions::Kind::Question) type = GTK_MESSAGE_QUESTION;
+  GtkWindow* p = parent_of(parent);
+  const GtkDialogFlags flags = p != nullptr ? GTK_DIALOG_DESTROY_WITH_PARENT : GtkDialogFlags{};
+  const bool scrolled = needs_scrolling(o.message);
+  GtkWidget* dialog =
+      scrolled ? gtk_message_dialog_new(p, flags, type, GTK_BUTTONS_NONE, nullptr)
+               : gtk_message_dialog_new(p, flags, type, GTK_BUTTONS_NONE, "%s", o.message.c_str());
+  if (scrolled) add_scrolled_text(GTK_MESSAGE_DIALOG(dialog), o.message);
+  gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  return dialog;
+}
+
+}  // namespace
+
+void GtkDialogs::choose(NativeWindow* parent, const MessageDialogOptions& o,
+                        const std::vector<std::string>& buttons,
+                        std::function<void(size_t chosen)> done) {
+  GtkWidget* dialog = message_box(parent, o);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<gint>(i));
+  }
+  if (!buttons.empty()) {
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
+  }
+  struct Choice {
+    std::function<void(size_t)> done;
+    size_t last;
+  };
+  auto* pending = new Choice{std::move(done), buttons.empty() ? 0 : buttons.size() - 1};
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+                     g_signal_handlers_disconnect_by_data(d, data);
+                     std::unique_ptr<Choice> choice(static_cast<Choice*>(data));
+                     destroy_later(GTK_WIDGET(d));
+                     // Closed without a button (Escape, the window's close): the last one.
+                     const size_t chosen =
+                         response >= 0 && static_cast<size_t>(response) <= choice->last
+                             ? static_cast<size_t>(response)
+                             : choice->last;
+                     choice->done(chosen);
+                   }),
+                   pending);
+  gtk_widget_show(dialog);
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
+std::function<void()> GtkDialogs::notice(NativeWindow* parent, const MessageDialogOptions& o) {
+  GtkWidget* dialog = message_box(parent, o);
+  gtk_window_set_deletable(GTK_WINDOW(dialog), FALSE);
+  // Closing it would not end the wait it tells of.
+  g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+  g_object_ref(dialog);
+  gtk_widget_show(dialog);
+  gtk_window_present(GTK_WINDOW(dialog));
+  auto shown = std::make_shared<GtkWidget*>(dialog);
+  return [shown] {
+    if (*shown == nullptr) return;
+    gtk_widget_destroy(*shown);
+    g_object_unref(*shown);
+    *shown = nullptr;
+  };
 }
 
 void GtkDialogs::open(NativeWindow* parent, const FileDialogOptions& o,

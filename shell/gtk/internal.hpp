@@ -123,6 +123,10 @@ class GtkDialogs final : public Dialogs {
             std::function<void(std::optional<std::vector<std::string>>)> done) override;
   void save(NativeWindow* parent, const FileDialogOptions& options,
             std::function<void(std::optional<std::string>)> done) override;
+  void choose(NativeWindow* parent, const MessageDialogOptions& options,
+              const std::vector<std::string>& buttons,
+              std::function<void(size_t chosen)> done) override;
+  std::function<void()> notice(NativeWindow* parent, const MessageDialogOptions& options) override;
 };
 
 // Default programs through GIO, the file manager over D-Bus.

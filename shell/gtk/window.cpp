@@ -487,6 +487,43 @@ std::string string_value_text(JSCValue* value) {
   return text;
 }
 
+// How many UTF-16 code units the UTF-8 text `text` counts (a character of
+// four bytes is a pair).
+size_t utf16_units(std::string_view text) {
+  size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// The whole text of a string argument. A lone surrogate has no UTF-8 form
+// and the engine's conversion stops at the first one, cutting the text
+// short: it is replaced with U+FFFD first, as the page replaces them. A
+// text that still does not arrive whole is refused, never taken cut.
+Result<std::string> whole_string_text(JSCValue* value) {
+  JSCValue* length = jsc_value_object_get_property(value, "length");
+  const double units = jsc_value_to_double(length);
+  g_object_unref(length);
+  JSCValue* checked = jsc_value_object_invoke_method(value, "isWellFormed", G_TYPE_NONE);
+  const bool repair =
+      jsc_value_is_boolean(checked) != FALSE && jsc_value_to_boolean(checked) == FALSE;
+  g_object_unref(checked);
+  std::string text;
+  if (repair) {
+    JSCValue* repaired = jsc_value_object_invoke_method(value, "toWellFormed", G_TYPE_NONE);
+    if (jsc_value_is_string(repaired) != FALSE) text = string_value_text(repaired);
+    g_object_unref(repaired);
+  } else {
+    text = string_value_text(value);
+  }
+  if (static_cast<double>(utf16_units(text)) != units) {
+    return err("invalid bridge message: a text argument could not be read whole");
+  }
+  return text;
+}
+
 // [call text, text of the argument it attaches]
 Result<void> decode_call_with_text(JSCValue* value, BridgeMessage& msg) {
   JSCValue* length = jsc_value_object_get_property(value, "length");
@@ -497,7 +534,9 @@ Result<void> decode_call_with_text(JSCValue* value, BridgeMessage& msg) {
   JSCValue* text = jsc_value_object_get_property_at_index(value, 1);
   Result<void> decoded = err("invalid bridge message");
   if (jsc_value_is_string(call) != FALSE && jsc_value_is_string(text) != FALSE) {
-    decoded = decode_bridge_message(string_value_text(call), string_value_text(text), msg);
+    auto attached = whole_string_text(text);
+    decoded = attached ? decode_bridge_message(string_value_text(call), std::move(*attached), msg)
+                       : Result<void>(err(attached.error()));
   }
   g_object_unref(call);
   g_object_unref(text);

@@ -15,6 +15,7 @@
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
 #include "lib/page_loss.hpp"
+#include "lib/quit.hpp"
 #include "lib/setup.hpp"
 #include "lib/shortcut_handler.hpp"
 #include "lib/show_window.hpp"
@@ -117,6 +118,7 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<shell::DropComponent>());
   builder.plugin(std::make_unique<ScreenPickerComponent>());
   builder.plugin(std::make_unique<PageLossComponent>());
+  builder.plugin(std::make_unique<QuitComponent>());
   builder.invoke_handler(invoke_handler);
   builder.setup(setup_app);
   builder.document_data(startup_document_data);

@@ -9,6 +9,7 @@
 
 #include "lib/embedded.hpp"
 #include "lib/memory_line.hpp"
+#include "lib/quit.hpp"
 #include "lib/show_window.hpp"
 #include "lib/window_reset.hpp"
 #include "shell/app.hpp"
@@ -157,7 +158,12 @@ std::shared_ptr<TrayHandle> build_tray(shell::App& app, const TrayDeps& deps) {
 
 void handle_tray_menu_event(shell::App& app, const std::string& id) {
   if (id == "quit") {
-    app.exit(0);
+    // The program ends once the stored data is on disk, or the user says so.
+    if (auto* quit = app.component<QuitComponent>()) {
+      quit->request();
+    } else {
+      app.exit(0);
+    }
   } else if (id == "reset_window") {
     reset_main_window(app);
   } else if (id == "toggle") {

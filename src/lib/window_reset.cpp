@@ -42,7 +42,7 @@ void apply_window_reset(shell::App& app) {
         (*settings)["displayTarget"] = "mouse";
         (*settings)["windowSize"] = "previous";
         // A store too full to take the record keeps its old one.
-        if ((*store)->set(kSettingsKey, std::move(*settings))) (void)(*store)->save();
+        if ((*store)->set(kSettingsKey, std::move(*settings))) stores->write(*store);
       }
     }
   }

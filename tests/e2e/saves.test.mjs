@@ -95,3 +95,22 @@ test("a save into a read-only store folder is told, kept, and stored once it can
   await waitFor(async () => (await cardTitles(d)).some((c) => c.includes("Second")), { what: "the kept widget" });
   assert.equal(await (await el(d, "titlebar-pin")).getAttribute("aria-pressed"), "true");
 });
+
+// A long text travels beside the call; the engine's conversion used to stop
+// at a lone surrogate, and the file was written cut short, answered as saved.
+test("a long text with a lone surrogate beside the call arrives whole", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const d = await w.launch();
+  await el(d, "main-content");
+  const path = `${w.root}/kept.txt`;
+  const reply = await d.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const call = JSON.stringify({ cmd: "save_text_file", args: { path: arguments[0] }, attach: "contents" });
+     const text = "x".repeat(70000) + "\\ud800" + "y" + "\\udc00";
+     window.webkit.messageHandlers.lmx.postMessage([call, text]).then(done, (e) => done(String(e)));`,
+    path,
+  );
+  assert.deepEqual(JSON.parse(reply), { ok: true, value: null });
+  assert.equal(readFileSync(path, "utf8"), `${"x".repeat(70000)}\ufffdy\ufffd`);
+});

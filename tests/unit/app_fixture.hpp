@@ -3,6 +3,7 @@
 // A built application over the fake desktop, with the program's real
 // configuration and a temporary data folder.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_platform.hpp"
@@ -135,6 +137,35 @@ struct AppFixture {
     app->dispatch(app->get_window(label), label, std::move(m));
     platform->drain();
     return *reply;
+  }
+
+  // Sends one page call and waits for its reply, running what worker
+  // threads post meanwhile (a store's save is answered once its file is on
+  // disk).
+  Reply call_answered(const std::string& label, const std::string& cmd,
+                      shell::Json args = shell::Json::object()) {
+    auto reply = std::make_shared<Reply>();
+    shell::BridgeMessage m;
+    m.cmd = cmd;
+    m.args = std::move(args);
+    m.local_origin = true;
+    m.reply = [reply](shell::Json e) {
+      reply->done = true;
+      reply->envelope = std::move(e);
+    };
+    app->dispatch(app->get_window(label), label, std::move(m));
+    run_until([&] { return reply->done; });
+    return *reply;
+  }
+  // Runs posted tasks until `done` holds (at most 30 s).
+  template <class Done>
+  void run_until(Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (true) {
+      platform->drain();
+      if (done() || std::chrono::steady_clock::now() > until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
 };
 

@@ -152,7 +152,6 @@ TEST(Bridge, MessagesAreDecodedByTypeBeforeAnythingSeesThem) {
        "invalid bridge message: nested too deeply"},
       {R"({"cmd": "x", "args": )" + nested("[", "]", 129) + "}",
        "invalid bridge message: nested too deeply"},
-      {R"({"cmd": "x\udc00"})", "invalid bridge message"},
   };
   for (const auto& [text, error] : refused) {
     shell::BridgeMessage m;
@@ -171,6 +170,9 @@ TEST(Bridge, MessagesAreDecodedByTypeBeforeAnythingSeesThem) {
       {R"({"cmd": "c", "args": {"big": 18446744073709551616, "f": 0.5e1, "u": 18446744073709551615}})",
        {{"big", 18446744073709551616.0}, {"f", 5.0}, {"u", 18446744073709551615ULL}}},
       {"\xef\xbb\xbf{\"cmd\": \"c\", \"args\": true}", true},
+      // Lone surrogates, as the page's strings may hold them, read as U+FFFD.
+      {R"({"cmd": "c", "args": {"s\udc00": "\ud800b\\ud800\uDBFF\ud83d\ude00"}})",
+       {{"s\uFFFD", "\uFFFDb\\ud800\uFFFD\U0001F600"}}},
   };
   for (const auto& [text, args] : decoded) {
     shell::BridgeMessage m;

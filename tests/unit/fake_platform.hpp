@@ -155,6 +155,28 @@ class Dialogs final : public shell::Dialogs {
     saves.push_back(o);
     done(save_answer);
   }
+  void choose(shell::NativeWindow* /*parent*/, const shell::MessageDialogOptions& o,
+              const std::vector<std::string>& buttons, std::function<void(size_t)> done) override {
+    messages.push_back(o);
+    choices.push_back(buttons);
+    pending_choices.push_back(std::move(done));
+  }
+  std::function<void()> notice(shell::NativeWindow* /*parent*/,
+                               const shell::MessageDialogOptions& o) override {
+    notices.push_back(o);
+    ++notices_shown;
+    return [this] { --notices_shown; };
+  }
+  // Gives the oldest waiting choice its answer.
+  void answer_choice(size_t chosen) {
+    auto done = std::move(pending_choices.front());
+    pending_choices.erase(pending_choices.begin());
+    done(chosen);
+  }
+  std::vector<std::vector<std::string>> choices;
+  std::vector<std::function<void(size_t)>> pending_choices;
+  std::vector<shell::MessageDialogOptions> notices;
+  int notices_shown = 0;
   bool answer_ok = true;
   // When set, message answers wait in `pending_messages` until the test
   // gives them.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "app_fixture.hpp"
 #include "shell/files.hpp"
@@ -58,6 +59,34 @@ TEST(JsonText, WritesTextThatIsNotUtf8InsteadOfThrowing) {
   EXPECT_THROW((void)v.dump(), Json::type_error);
   EXPECT_EQ(shell::json_text(v), "{\"name\":\"t\uFFFDol\",\"ok\":\"fine\"}");
   EXPECT_EQ(Json::parse(shell::json_text(v, 2))["name"], "t\uFFFDol");
+}
+
+// Escapes of lone surrogates become \ufffd, of the same length; pairs,
+// escaped backslashes and other escapes stay; the text then parses.
+TEST(JsonText, LoneSurrogateEscapesAreRewrittenAsReplacementCharacters) {
+  const std::tuple<std::string, std::string, size_t> cases[] = {
+      {R"("\ud800")", R"("\ufffd")", 1},
+      {R"("\uDC00x\uDBFF")", R"("\ufffdx\ufffd")", 2},
+      {R"("\ud83d\ude00")", R"("\ud83d\ude00")", 0},
+      {R"("\ude00\ud83d")", R"("\ufffd\ufffd")", 2},
+      {R"("\ud83d\ud83d\ude00")", R"("\ufffd\ud83d\ude00")", 1},
+      {R"("\\ud800")", R"("\\ud800")", 0},
+      {R"("\\\ud800\n\u0041")", R"("\\\ufffd\n\u0041")", 1},
+      {R"("\ud800\u0041")", R"("\ufffd\u0041")", 1},
+      {R"("\ud8")", R"("\ud8")", 0},
+      {"\"x\\ud800", "\"x\\ufffd", 1},
+  };
+  for (const auto& [text, expected, count] : cases) {
+    std::string repaired = text;
+    EXPECT_EQ(shell::replace_lone_surrogate_escapes(repaired), count) << text;
+    EXPECT_EQ(repaired, expected) << text;
+    EXPECT_EQ(shell::escapes_surrogate(text),
+              text.find("\\ud") != std::string::npos || text.find("\\uD") != std::string::npos)
+        << text;
+  }
+  std::string lone = R"({"a\udc00": ["\ud800", "\ud83d\ude00"]})";
+  shell::replace_lone_surrogate_escapes(lone);
+  EXPECT_EQ(shell::parse_json_bounded(lone, 128), (Json{{"a\uFFFD", {"\uFFFD", "\U0001F600"}}}));
 }
 
 TEST(JsonText, DepthIsCountedWithoutRecursionAndDeepTextIsRefused) {

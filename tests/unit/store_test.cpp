@@ -197,7 +197,7 @@ TEST(StoreComponent, PageOperationsOverTheBridge) {
   EXPECT_EQ(load["value"]["recovered"], nullptr);
   auto call = [&](const std::string& op, Json args = Json::object()) {
     args["rid"] = rid;
-    return f.call("main", "plugin:store|" + op, args).envelope;
+    return f.call_answered("main", "plugin:store|" + op, args).envelope;
   };
   EXPECT_EQ(call("get", {{"key", "settings"}})["value"], Json::array({nullptr, false}));
   EXPECT_EQ(call("set", {{"key", "settings"}, {"value", {{"a", 1}}}})["ok"], true);
@@ -253,7 +253,6 @@ TEST(StoreComponent, ValuesHandedOverAsTextAreCheckedAndKept) {
       {"{\"items\": [", "not a JSON value"},
       {"1 2", "not a JSON value"},
       {"", "not a JSON value"},
-      {"\"\\udc00\"", "not a JSON value"},
       {nested(128), "nested deeper than 127 levels"},
       {5, "invalid type: integer `5`, expected a string"},
   };
@@ -267,7 +266,7 @@ TEST(StoreComponent, ValuesHandedOverAsTextAreCheckedAndKept) {
   EXPECT_EQ((*store)->get("profile_data"), board);
   EXPECT_EQ(f.call("main", "plugin:store|entries", {{"rid", rid}}).envelope["value"][1],
             Json::array({"profile_data", board}));
-  ASSERT_EQ(f.call("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
+  ASSERT_EQ(f.call_answered("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
 
   shell::JsonStore again(f.dir.path() / "roaming" / "store.json");
   ASSERT_TRUE(again.load().ok());
@@ -330,7 +329,7 @@ TEST(StoreComponent, AChangeToATaggedTextIsAppliedOnlyToThatText) {
     ASSERT_EQ(set(with(c.change, {{"tag", tag}})), fake::ok()) << c.what;
     EXPECT_EQ(store->get("board"), c.value) << c.what;
   }
-  ASSERT_EQ(f.call("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
+  ASSERT_EQ(f.call_answered("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
   EXPECT_EQ(read_text(f.dir.path() / "roaming" / "store.json"), R"({"board":[1]})");
 
   ASSERT_EQ(set({{"json", text}, {"tag", "u"}}), fake::ok());
@@ -439,7 +438,7 @@ TEST(StoreComponent, AValueThatWouldMakeTheFileUnreadableIsRefused) {
                 .envelope["value"],
             false);
 
-  ASSERT_EQ(f.call("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
+  ASSERT_EQ(f.call_answered("main", "plugin:store|save", {{"rid", rid}}).envelope, fake::ok());
   const fs::path file = f.dir.path() / "roaming" / "store.json";
   EXPECT_EQ(fs::file_size(file), 64 * kMiB);
   shell::JsonStore again(file);
@@ -488,7 +487,7 @@ TEST(StoreComponent, NoLinkBeneathTheDataFolderIsFollowed) {
     fs::remove_all(link);
     fs::create_directory_symlink(outside, link);
 
-    const Json saved = f.call("main", "plugin:store|save", {{"rid", rid}}).envelope;
+    const Json saved = f.call_answered("main", "plugin:store|save", {{"rid", rid}}).envelope;
     EXPECT_EQ(saved["ok"], false);
     EXPECT_NE(saved["error"].get<std::string>().find(c.detail), std::string::npos) << saved;
     const Json reloaded = f.call("main", "plugin:store|reload", {{"rid", rid}}).envelope;
@@ -521,6 +520,40 @@ TEST(StoreComponent, NoLinkBeneathTheDataFolderIsFollowed) {
   ASSERT_TRUE(s.save().ok());
   EXPECT_EQ(read_text(outside), R"({"secret": 1})");
   EXPECT_EQ(Json::parse(read_text(d.path() / "data" / "store.json")), (Json{{"k", 1}}));
+}
+
+// The page's strings may hold lone surrogates, which JSON.stringify writes
+// as escapes no parser takes. A file holding them (an older version wrote
+// them, or a restore did) is read, with U+FFFD in their place, and a value
+// holding them is kept the same way: the board saves again.
+TEST(StoreComponent, LoneSurrogatesAreReadAndKeptAsReplacementCharacters) {
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::StoreComponent>());
+  fake::AppFixture f(std::move(b));
+  fs::create_directories(f.dir.path() / "roaming");
+  std::ofstream(f.dir.path() / "roaming" / "store.json")
+      << R"({"profile_data": {"title": "a\ud800", "k\udc00": "\ud83d\ude00"}})";
+  const Json rid = f.call("main", "plugin:store|load", {{"path", "store.json"}}).envelope["value"];
+  EXPECT_EQ(rid["recovered"], nullptr);
+  auto call = [&](const std::string& op, Json args) {
+    args["rid"] = rid["rid"];
+    return f.call_answered("main", "plugin:store|" + op, std::move(args)).envelope;
+  };
+  EXPECT_EQ(call("get", {{"key", "profile_data"}})["value"][0],
+            (Json{{"title", "a\uFFFD"}, {"k\uFFFD", "\U0001F600"}}));
+
+  const std::string text = R"({"title":"\udbffb","n":1})";
+  ASSERT_EQ(call("set", {{"key", "profile_data"}, {"json", text}, {"tag", "t1"}}), fake::ok());
+  // A change counted against the page's text still falls where it should.
+  ASSERT_EQ(call("set", {{"key", "profile_data"},
+                         {"change", {{"base", "t1"}, {"at", 23}, {"remove", 1}}},
+                         {"text", "2"},
+                         {"tag", "t2"}}),
+            fake::ok());
+  ASSERT_EQ(call("save", Json::object()), fake::ok());
+  shell::JsonStore again(f.dir.path() / "roaming" / "store.json");
+  ASSERT_TRUE(again.load().ok());
+  EXPECT_EQ(again.get("profile_data"), (Json{{"title", "\uFFFDb"}, {"n", 2}}));
 }
 
 }  // namespace

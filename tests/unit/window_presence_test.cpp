@@ -362,6 +362,9 @@ TEST(WindowReset, OkCentresTheWindowAndWritesTheFivePlacementKeys) {
   expected["displayOffsetY"] = 0.0;
   expected["displayTarget"] = "mouse";
   expected["windowSize"] = "previous";
+  // Written on the store's own thread.
+  auto* stores = p.f->app->component<shell::StoreComponent>();
+  p.f->run_until([&] { return !stores->writing(); });
   const Json stored = p.stored_settings();
   EXPECT_EQ(stored, expected);
   // The offsets are written as floating-point numbers.
@@ -404,6 +407,8 @@ TEST(WindowReset, APageChangeMadeWhileTheQuestionIsOpenIsKept) {
 
   dialogs.pending_messages[0](false);
   dialogs.pending_messages[1](true);
+  auto* stores = p.f->app->component<shell::StoreComponent>();
+  p.f->run_until([&] { return !stores->writing(); });
   const Json stored = p.stored_settings();
   EXPECT_EQ(stored["language"], "fr");
   EXPECT_EQ(stored["displayPosition"], "previous");

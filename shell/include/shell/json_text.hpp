@@ -54,4 +54,17 @@ Json parse_json_bounded(std::string_view text, size_t max_depth, bool* too_deep 
 // for that reason.
 bool json_text_valid(std::string_view text, size_t max_depth, bool* too_deep = nullptr);
 
+// Lone UTF-16 surrogates (one half of a pair without the other) have no
+// UTF-8 form, and a JSON text that escapes one is refused by both parsers.
+// The page writes such escapes (its strings may hold lone surrogates), so
+// the shell reads them as the page is told to write them: as U+FFFD.
+//
+// Whether `text` has any escape of a surrogate: the quick test before a
+// text is copied to be repaired.
+bool escapes_surrogate(std::string_view text);
+// Rewrites every escape of a lone surrogate in the JSON text `text` as
+// \ufffd, an escape of the same length (offsets into the text hold);
+// escaped pairs stay as they are. Returns how many it rewrote.
+size_t replace_lone_surrogate_escapes(std::string& text);
+
 }  // namespace shell

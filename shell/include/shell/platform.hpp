@@ -164,6 +164,16 @@ class Dialogs {
                     std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
   virtual void save(NativeWindow* parent, const FileDialogOptions& options,
                     std::function<void(std::optional<std::string>)> done) = 0;
+  // A message with buttons of its own, `buttons` from left to right (the
+  // last one also answers Escape); the answer is the index of the button
+  // chosen.
+  virtual void choose(NativeWindow* parent, const MessageDialogOptions& options,
+                      const std::vector<std::string>& buttons,
+                      std::function<void(size_t chosen)> done) = 0;
+  // Shows a message without buttons while the user waits for something;
+  // it stays until the returned function is called.
+  virtual std::function<void()> notice(NativeWindow* parent,
+                                       const MessageDialogOptions& options) = 0;
 };
 
 // Files dragged out of a window with the system's drag-and-drop.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,14 +66,40 @@ class JsonStore {
   [[nodiscard]] Result<void> check_room(const std::string& key, size_t text_bytes) const;
   bool erase(const std::string& key);
   [[nodiscard]] bool has(const std::string& key) const { return entries_.contains(key); }
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    ++changes_;
+  }
   [[nodiscard]] size_t size() const { return entries_.size(); }
   [[nodiscard]] std::vector<std::string> keys() const;  // in the file's order
 
   // Reads the file again (missing file = empty); fails when the path to it
   // passes through a link or leaves its folder.
   Result<void> load();
-  Result<void> save() const;
+  // Writes the file now, on the calling thread, and notes it written.
+  Result<void> save();
+
+  // The text of the file as the store holds it now; fails for a file that
+  // must not be written (it would be too large to read back, or the
+  // unreadable one could not be moved aside).
+  [[nodiscard]] Result<std::string> file_text() const;
+  // Writes `text` atomically as the file `relative` beneath `root`: a
+  // temporary file, flushed to disk, renamed over the old one, and the
+  // folder flushed. Touches no store: any thread may call it.
+  static Result<void> write_file(const std::filesystem::path& root,
+                                 const std::filesystem::path& relative, const std::string& text);
+  [[nodiscard]] const std::filesystem::path& root() const { return root_; }
+  [[nodiscard]] const std::filesystem::path& relative() const { return relative_; }
+
+  // What the store holds against what is on disk: every change counts one
+  // up; written() notes that the text taken at `changes` is on disk, or
+  // why it is not.
+  [[nodiscard]] uint64_t changes() const { return changes_; }
+  void written(uint64_t changes, const Result<void>& result);
+  // Whether the store holds changes that are not on disk.
+  [[nodiscard]] bool unsaved() const { return stored_ != changes_; }
+  // Why the last write failed, while no later one succeeded.
+  [[nodiscard]] const std::optional<std::string>& write_error() const { return write_error_; }
 
  private:
   // A value, or the checked JSON text of one, with the length of its text
@@ -94,12 +122,24 @@ class JsonStore {
   std::map<std::string, Entry, std::less<>> entries_;
   std::optional<std::string> recovered_;
   bool blocked_ = false;  // the unreadable file could not be moved aside
+  uint64_t changes_ = 0;
+  uint64_t stored_ = 0;
+  std::optional<std::string> write_error_;
 };
 
 // The key-value store component: one shared store object per file, named
 // relative to the roaming data folder, used by the page and the host alike.
+//
+// Files are written on a thread of their own, in the order they were
+// saved, so that a slow disk never holds the event loop; a save is answered
+// only once its file is on disk.
 class StoreComponent final : public Component {
  public:
+  StoreComponent();
+  ~StoreComponent() override;
+  StoreComponent(const StoreComponent&) = delete;
+  StoreComponent& operator=(const StoreComponent&) = delete;
+
   [[nodiscard]] std::string_view name() const override { return "store"; }
   Result<void> init(App& app) override;
   bool handle(std::string_view op, Invoke& call) override;
@@ -107,9 +147,25 @@ class StoreComponent final : public Component {
   // The store of `relative` (loaded on first use).
   Result<std::shared_ptr<JsonStore>> open(const std::string& relative);
 
- private:
-  Result<std::shared_ptr<JsonStore>> resource(const Invoke& call);
+  // Main thread: writes `store` as it is now; `done` runs on the main loop
+  // once its file is on disk, or with the reason it is not.
+  using Written = std::function<void(const Result<void>&)>;
+  void write(const std::shared_ptr<JsonStore>& store, Written done = {});
+  // Whether a write is under way or waiting.
+  [[nodiscard]] bool writing() const;
+  // Main thread, before the program ends: writes every store that holds
+  // changes not on disk, and once no write is under way calls `done` on the
+  // main loop with the error of a store whose changes are still not on
+  // disk, or with none when everything is.
+  void finish_writes(std::function<void(std::optional<std::string> error)> done);
 
+ private:
+  struct Writes;
+  Result<std::shared_ptr<JsonStore>> resource(const Invoke& call);
+  void when_idle(std::function<void()> fn);
+
+  App* app_ = nullptr;
+  std::shared_ptr<Writes> writes_;
   std::filesystem::path base_;
   std::map<std::filesystem::path, std::shared_ptr<JsonStore>> stores_;
   std::map<int64_t, std::shared_ptr<JsonStore>> resources_;
