@@ -57,6 +57,7 @@ class TrayImpl final : public std::enable_shared_from_this<TrayImpl> {
     }
     G_GNUC_END_IGNORE_DEPRECATIONS
     if (menu_ != nullptr) {
+      g_signal_handlers_disconnect_by_data(menu_, this);
       for (auto& [id, item] : items_) g_signal_handlers_disconnect_by_data(item, this);
       gtk_widget_destroy(GTK_WIDGET(menu_));
       g_object_unref(menu_);
@@ -96,6 +97,9 @@ class TrayImpl final : public std::enable_shared_from_this<TrayImpl> {
     };
     events.menu_item = [weak](const std::string& id) {
       if (auto self = weak.lock()) self->menu_item(id);
+    };
+    events.menu_shown = [weak](bool shown) {
+      if (auto self = weak.lock()) self->menu_shown(shown);
     };
     auto sni = SniItem::create(bus_, options_, std::move(events));
     if (!sni) {
@@ -146,6 +150,22 @@ class TrayImpl final : public std::enable_shared_from_this<TrayImpl> {
       gtk_widget_show(item);
       items_[entry.id] = GTK_MENU_ITEM(item);
     }
+    // Our own menu (the XEmbed icon's, or for a host that asks for it by
+    // ContextMenu) tells when it pops up and down.
+    g_signal_connect(menu_, "show", G_CALLBACK(&TrayImpl::on_menu_show), this);
+    g_signal_connect(menu_, "hide", G_CALLBACK(&TrayImpl::on_menu_hide), this);
+  }
+
+  static void on_menu_show(GtkWidget* /*menu*/, gpointer data) {
+    static_cast<TrayImpl*>(data)->menu_shown(true);
+  }
+
+  static void on_menu_hide(GtkWidget* /*menu*/, gpointer data) {
+    static_cast<TrayImpl*>(data)->menu_shown(false);
+  }
+
+  void menu_shown(bool shown) {
+    if (callbacks_.on_menu_shown) callbacks_.on_menu_shown(shown);
   }
 
   void menu_item(const std::string& id) {

@@ -19,6 +19,9 @@ struct SniEvents {
   // Activate (left), SecondaryActivate (middle), ContextMenu (right).
   std::function<void(MouseButton)> click;
   std::function<void(const std::string& item_id)> menu_item;
+  // The host is about to show the menu or opened it (true), or closed it
+  // (false).
+  std::function<void(bool shown)> menu_shown;
 };
 
 // An org.kde.StatusNotifierItem exported on `bus` under

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "tray.hpp"
@@ -109,6 +110,7 @@ class DbusSniItem final : public SniItem {
                              G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
     }
     for (auto& [item, handler] : activations_) g_signal_handler_disconnect(item, handler);
+    for (const gulong handler : root_handlers_) g_signal_handler_disconnect(root_, handler);
     if (server_ != nullptr) g_object_unref(server_);
     if (root_ != nullptr) g_object_unref(root_);
     if (info_ != nullptr) g_dbus_node_info_unref(info_);
@@ -174,6 +176,12 @@ class DbusSniItem final : public SniItem {
 
   void build_menu(const std::vector<TrayMenuItem>& menu) {
     root_ = dbusmenu_menuitem_new();
+    // Hosts ask "AboutToShow" for the root before they open the menu, and
+    // report its opening and closing as events on it.
+    root_handlers_.push_back(g_signal_connect(root_, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW,
+                                              G_CALLBACK(&DbusSniItem::on_about_to_show), this));
+    root_handlers_.push_back(g_signal_connect(root_, DBUSMENU_MENUITEM_SIGNAL_EVENT,
+                                              G_CALLBACK(&DbusSniItem::on_root_event), this));
     for (const auto& entry : menu) {
       DbusmenuMenuitem* item = dbusmenu_menuitem_new();
       dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL,
@@ -194,6 +202,22 @@ class DbusSniItem final : public SniItem {
     if (dbusmenu_menuitem_property_get_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED) == FALSE) return;
     auto it = self->ids_.find(item);
     if (it != self->ids_.end() && self->events_.menu_item) self->events_.menu_item(it->second);
+  }
+
+  static gboolean on_about_to_show(DbusmenuMenuitem* /*item*/, gpointer data) {
+    auto* self = static_cast<DbusSniItem*>(data);
+    if (self->events_.menu_shown) self->events_.menu_shown(true);
+    return FALSE;
+  }
+
+  static gboolean on_root_event(DbusmenuMenuitem* /*item*/, const gchar* name, GVariant* /*value*/,
+                                guint /*timestamp*/, gpointer data) {
+    auto* self = static_cast<DbusSniItem*>(data);
+    if (!self->events_.menu_shown || name == nullptr) return FALSE;
+    const std::string_view event = name;
+    if (event == DBUSMENU_MENUITEM_EVENT_OPENED) self->events_.menu_shown(true);
+    if (event == DBUSMENU_MENUITEM_EVENT_CLOSED) self->events_.menu_shown(false);
+    return FALSE;
   }
 
   void emit(const char* signal) {
@@ -273,6 +297,7 @@ class DbusSniItem final : public SniItem {
   DbusmenuMenuitem* root_ = nullptr;
   std::map<DbusmenuMenuitem*, std::string> ids_;
   std::map<DbusmenuMenuitem*, gulong> activations_;
+  std::vector<gulong> root_handlers_;
 };
 
 }  // namespace

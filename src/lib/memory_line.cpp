@@ -12,7 +12,6 @@
 #include <charconv>
 #include <chrono>
 #include <set>
-#include <thread>
 
 #include "lib/tray.hpp"
 #include "shell/log.hpp"
@@ -209,14 +208,65 @@ std::string memory_line_round(ProcessSnapshot& snapshot) {
   return memory_line_text(measure_tree(snapshot, app_process_ids(snapshot)));
 }
 
-// The thread owns its share of the handle for its whole (endless) life.
-void run_memory_display(
-    std::shared_ptr<TrayHandle> tray) {  // NOLINT(performance-unnecessary-value-param)
-  ProcessSnapshot snapshot{ProcFs()};
+void MemoryLinePacer::changed(bool round_now) {
+  if (round_now) round_due_ = true;
+  ++changes_;
+  cv_.notify_all();
+}
+
+void MemoryLinePacer::set_window_shown(bool shown) {
+  const std::lock_guard lock(mutex_);
+  if (shown == window_shown_) return;
+  window_shown_ = shown;
+  changed(shown);
+}
+
+void MemoryLinePacer::set_menu_shown(bool shown) {
+  const std::lock_guard lock(mutex_);
+  // "About to show" and "opened" both come for one opening: one round.
+  const bool opening = shown && menu_rounds_ == 0;
+  menu_rounds_ = shown ? kMenuRounds : 0;
+  changed(opening);
+}
+
+void MemoryLinePacer::stop() {
+  const std::lock_guard lock(mutex_);
+  stopped_ = true;
+  changed(false);
+}
+
+bool MemoryLinePacer::wait_for_round() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    tray->set_memory_text(memory_line_round(snapshot));
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    if (stopped_) return false;
+    if (round_due_) {
+      round_due_ = false;
+      return true;
+    }
+    const uint64_t seen = changes_;
+    const auto woken = [this, seen] { return changes_ != seen; };
+    if (!watched()) {
+      // Nobody looks: sleep until something changes.
+      cv_.wait(lock, woken);
+      continue;
+    }
+    if (!cv_.wait_for(lock, interval_, woken)) {
+      if (menu_rounds_ > 0) --menu_rounds_;
+      return true;
+    }
   }
+}
+
+void run_memory_rounds(MemoryLinePacer& pacer, const std::function<void()>& round) {
+  while (pacer.wait_for_round()) round();
+}
+
+// The thread owns its share of the handle and the pacer for its whole life.
+void run_memory_display(
+    std::shared_ptr<TrayHandle> tray,          // NOLINT(performance-unnecessary-value-param)
+    std::shared_ptr<MemoryLinePacer> pacer) {  // NOLINT(performance-unnecessary-value-param)
+  ProcessSnapshot snapshot{ProcFs()};
+  run_memory_rounds(*pacer, [&] { tray->set_memory_text(memory_line_round(snapshot)); });
 }
 
 }  // namespace lmx

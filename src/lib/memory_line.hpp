@@ -4,9 +4,12 @@
 // processes it started), its memory figures for the tray's memory line,
 // and the trim of its working sets.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,9 +59,45 @@ void empty_working_set(int32_t pid);
 // threshold, logs the line and returns the decision.
 TrimDecision trim_working_set_with(const ProcFs& fs, const std::function<void(int32_t)>& empty);
 
-// The memory-line thread's body: every 5 s, measures the tree and sets the
-// memory item of `tray`. Never returns.
-[[noreturn]] void run_memory_display(std::shared_ptr<TrayHandle> tray);
+// When the memory line is measured. Nobody sees the line while the window
+// and the tray's menu are hidden, so the line sleeps then: it is measured
+// once at start, at once when the menu is about to open or the window
+// shows, and every interval only while the window or the menu is shown.
+// A menu whose closing is never reported counts as shown for
+// kMenuRounds rounds. Thread-safe.
+class MemoryLinePacer {
+ public:
+  static constexpr unsigned kMenuRounds = 12;
+  explicit MemoryLinePacer(std::chrono::milliseconds interval = std::chrono::seconds(5))
+      : interval_(interval) {}
+
+  void set_window_shown(bool shown);
+  void set_menu_shown(bool shown);
+  // Ends wait_for_round for good (it returns false from then on).
+  void stop();
+  // Blocks until the next round is due: true, or false once stopped.
+  bool wait_for_round();
+
+ private:
+  [[nodiscard]] bool watched() const { return window_shown_ || menu_rounds_ > 0; }
+  void changed(bool round_now);
+
+  const std::chrono::milliseconds interval_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool round_due_ = true;  // the first figure, at start
+  bool window_shown_ = false;
+  unsigned menu_rounds_ = 0;
+  bool stopped_ = false;
+  uint64_t changes_ = 0;
+};
+
+// The memory-line thread's body: measures the tree whenever `pacer` says
+// and sets the memory item of `tray`, until the pacer stops.
+void run_memory_display(std::shared_ptr<TrayHandle> tray, std::shared_ptr<MemoryLinePacer> pacer);
+
+// Runs `round` whenever `pacer` says, until it stops.
+void run_memory_rounds(MemoryLinePacer& pacer, const std::function<void()>& round);
 
 // One round of the memory line: reads the program's own processes into
 // `snapshot` and returns the text.

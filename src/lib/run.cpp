@@ -14,12 +14,14 @@
 #include "lib/context.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
+#include "lib/memory_line.hpp"
 #include "lib/page_loss.hpp"
 #include "lib/quit.hpp"
 #include "lib/setup.hpp"
 #include "lib/shortcut_handler.hpp"
 #include "lib/show_window.hpp"
 #include "lib/startup_data.hpp"
+#include "lib/tray.hpp"
 #include "shell/app.hpp"
 #include "shell/components/core_plugins.hpp"
 #include "shell/components/drag.hpp"
@@ -119,8 +121,15 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<ScreenPickerComponent>());
   builder.plugin(std::make_unique<PageLossComponent>());
   builder.plugin(std::make_unique<QuitComponent>());
+  // The memory line follows the window and the tray's menu.
+  auto pacer = std::make_shared<MemoryLinePacer>();
+  builder.plugin(std::make_unique<MemoryLineWatch>(pacer));
   builder.invoke_handler(invoke_handler);
-  builder.setup(setup_app);
+  builder.setup([pacer](shell::App& app) {
+    TrayDeps tray;
+    tray.pacer = pacer;
+    return setup_app_with(app, tray);
+  });
   builder.document_data(startup_document_data);
   builder.close_request(hide_on_close_request);
 

@@ -55,8 +55,6 @@ shell::Result<void> setup_app_with(shell::App& app, const TrayDeps& tray) {
   return {};
 }
 
-shell::Result<void> setup_app(shell::App& app) { return setup_app_with(app, TrayDeps{}); }
-
 // Takes the launch's arguments and folder over and releases them unused.
 void on_second_instance(
     shell::App& app,

@@ -12,9 +12,7 @@
 namespace lmx {
 
 // The start-up hook: runs once on the event-loop thread when both windows
-// exist (hidden).
-shell::Result<void> setup_app(shell::App& app);
-// The same with the tray's dependencies given (tests).
+// exist (hidden), with the tray's dependencies.
 shell::Result<void> setup_app_with(shell::App& app, const TrayDeps& tray);
 
 // True when the main window stays hidden at start: `showWindowOnStartup`

@@ -95,8 +95,10 @@ shell::Result<shell::TrayOptions> tray_options(shell::App& app) {
   return o;
 }
 
-shell::TrayCallbacks tray_callbacks(shell::App& app) {
+shell::TrayCallbacks tray_callbacks(shell::App& app,
+                                    const std::shared_ptr<MemoryLinePacer>& pacer) {
   shell::TrayCallbacks cb;
+  cb.on_menu_shown = [pacer](bool shown) { pacer->set_menu_shown(shown); };
   cb.on_menu_item = [&app](const std::string& id) { handle_tray_menu_event(app, id); };
   cb.on_icon_click = [&app](shell::MouseButton b, shell::MouseButtonState s) {
     handle_tray_icon_event(app, b, s);
@@ -105,35 +107,38 @@ shell::TrayCallbacks tray_callbacks(shell::App& app) {
 }
 
 // Tries to create the icon again after each remaining delay, quietly.
-void retry_tray(shell::App& app, std::shared_ptr<TrayHandle> handle, shell::TrayOptions options,
+void retry_tray(shell::App& app, std::shared_ptr<TrayHandle> handle,
+                std::shared_ptr<MemoryLinePacer> pacer, shell::TrayOptions options,
                 std::vector<unsigned> delays) {
   if (delays.empty()) return;
   const unsigned ms = delays.front();
   delays.erase(delays.begin());
-  app.platform().post_delayed(ms, [&app, handle = std::move(handle), options = std::move(options),
-                                   delays = std::move(delays)]() mutable {
-    if (handle->has_icon()) return;
-    auto icon = app.platform().create_tray(options, tray_callbacks(app));
-    if (icon) {
-      handle->attach(std::move(*icon));
-      return;
-    }
-    retry_tray(app, std::move(handle), std::move(options), std::move(delays));
-  });
+  app.platform().post_delayed(
+      ms, [&app, handle = std::move(handle), pacer = std::move(pacer), options = std::move(options),
+           delays = std::move(delays)]() mutable {
+        if (handle->has_icon()) return;
+        auto icon = app.platform().create_tray(options, tray_callbacks(app, pacer));
+        if (icon) {
+          handle->attach(std::move(*icon));
+          return;
+        }
+        retry_tray(app, std::move(handle), std::move(pacer), std::move(options), std::move(delays));
+      });
 }
 
 }  // namespace
 
 std::shared_ptr<TrayHandle> build_tray(shell::App& app, const TrayDeps& deps) {
   auto handle = std::make_shared<TrayHandle>();
+  auto pacer = deps.pacer ? deps.pacer : std::make_shared<MemoryLinePacer>();
 
   if (deps.start_memory_line) {
     deps.start_memory_line(handle);
   } else {
     try {
-      std::thread([handle] {
+      std::thread([handle, pacer] {
         pthread_setname_np(pthread_self(), "lmx-memory");
-        run_memory_display(handle);
+        run_memory_display(handle, pacer);
       }).detach();
     } catch (const std::system_error& e) {
       shell::log_err(std::string("failed to spawn thread: ") + e.what());
@@ -146,14 +151,23 @@ std::shared_ptr<TrayHandle> build_tray(shell::App& app, const TrayDeps& deps) {
     shell::log_err("Failed to create tray icon: " + options.error());
     return handle;
   }
-  auto icon = app.platform().create_tray(*options, tray_callbacks(app));
+  auto icon = app.platform().create_tray(*options, tray_callbacks(app, pacer));
   if (!icon) {
     shell::log_err("Failed to create tray icon: " + icon.error());
-    retry_tray(app, handle, std::move(*options), deps.retry_delays_ms);
+    retry_tray(app, handle, pacer, std::move(*options), deps.retry_delays_ms);
     return handle;
   }
   handle->attach(std::move(*icon));
   return handle;
+}
+
+void MemoryLineWatch::on_window_event(shell::App& /*app*/, shell::NativeWindow& window,
+                                      shell::WindowEvent event) {
+  if (window.label() != "main") return;
+  if (event == shell::WindowEvent::Shown) pacer_->set_window_shown(true);
+  if (event == shell::WindowEvent::Hidden || event == shell::WindowEvent::Destroyed) {
+    pacer_->set_window_shown(false);
+  }
 }
 
 void handle_tray_menu_event(shell::App& app, const std::string& id) {

@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "shell/app.hpp"
 #include "shell/desktop.hpp"
 #include "shell/result.hpp"
 
-namespace shell {
-class App;
-}
-
 namespace lmx {
+
+class MemoryLinePacer;
 
 inline constexpr const char* kTrayTooltip = "Lumarix (LMX)";
 inline constexpr const char* kTrayIconFile = "icons/tray.png";
@@ -55,11 +54,26 @@ struct RgbaImage {
 shell::Result<RgbaImage> decode_png_rgba(const uint8_t* data, size_t size);
 
 struct TrayDeps {
+  // When the memory line is measured; told when the tray's menu opens and
+  // closes. Without one, the tray makes its own.
+  std::shared_ptr<MemoryLinePacer> pacer;
   // Starts the memory-line thread with the handle (the default: a detached
-  // thread running run_memory_display).
+  // thread running run_memory_display with the pacer).
   std::function<void(std::shared_ptr<TrayHandle>)> start_memory_line;
   // When the icon cannot be created, it is tried again after these delays.
   std::vector<unsigned> retry_delays_ms{2000, 10000, 30000};
+};
+
+// Tells the memory line's pacer when the main window shows and hides.
+class MemoryLineWatch final : public shell::Component {
+ public:
+  explicit MemoryLineWatch(std::shared_ptr<MemoryLinePacer> pacer) : pacer_(std::move(pacer)) {}
+  [[nodiscard]] std::string_view name() const override { return "memory-line"; }
+  void on_window_event(shell::App& app, shell::NativeWindow& window,
+                       shell::WindowEvent event) override;
+
+ private:
+  std::shared_ptr<MemoryLinePacer> pacer_;
 };
 
 // Builds the tray on the main thread: the menu, the memory-line thread,

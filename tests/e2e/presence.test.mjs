@@ -1,6 +1,6 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { World, waitFor, sleep } from "./harness.mjs";
 
@@ -264,6 +264,38 @@ test("the tray's Quit ends the program with exit code 0", async (t) => {
   await w.clickTrayMenu("Quit");
   const { code } = await program.exited;
   assert.equal(code, 0, program.output);
+});
+
+// The wake-ups of the program's memory-line thread so far: each round it
+// runs ends in a sleep, which the kernel counts as a switch.
+function memoryLineSwitches(pid) {
+  const tasks = `/proc/${pid}/task`;
+  for (const tid of readdirSync(tasks)) {
+    if (readFileSync(`${tasks}/${tid}/comm`, "utf8").trim() !== "lmx-memory") continue;
+    const status = readFileSync(`${tasks}/${tid}/status`, "utf8");
+    return Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)[1]);
+  }
+  throw new Error("no memory-line thread");
+}
+
+test("hidden, the memory line sleeps until a tray host is about to show the menu", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.startSessionBus();
+  await w.launch(["-m"]);
+  const item = await w.trayItem();
+  const menu = (method, ...args) =>
+    w.gdbus(["--dest", item, "--object-path", "/MenuBar", "--method", `com.canonical.dbusmenu.${method}`, "--", ...args]);
+  // The line is measured once at start.
+  await waitFor(() => !/Memory: Calculating/.test(menu("GetLayout", "0", "-1", "[]").out), { what: "the memory line" });
+  const [pid] = w.programPids();
+  const asleep = memoryLineSwitches(pid);
+  // Longer than the line's 5-s refresh: it does not run while nobody looks.
+  await sleep(6500);
+  assert.equal(memoryLineSwitches(pid), asleep, "the memory line ran while the window and the menu were hidden");
+  assert.equal(menu("AboutToShow", "0").code, 0);
+  await waitFor(() => memoryLineSwitches(pid) > asleep, { what: "a round of the memory line" });
+  assert.match(menu("GetLayout", "0", "-1", "[]").out, /'label': <'RAM: ~\d+ MB \/ Commit: ~\d+ MB'>/);
 });
 
 test("on two monitors the window comes up on the one under the cursor, where the settings ask", async (t) => {

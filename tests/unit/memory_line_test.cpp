@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app_fixture.hpp"
 #include "process_info/processes.hpp"
@@ -218,3 +221,83 @@ TEST(ProcessNames, TheLiveSystemKnowsThisProcess) {
 }
 
 }  // namespace
+
+namespace pacing {
+
+using namespace std::chrono_literals;
+
+// The memory line's rounds as its thread runs them, counted, with a 1 ms
+// interval: a line that polled while nobody looks would count hundreds of
+// rounds in `quiet`.
+struct PacedRounds {
+  lmx::MemoryLinePacer pacer{1ms};
+  std::atomic<unsigned> rounds{0};
+  std::thread thread{[this] { lmx::run_memory_rounds(pacer, [this] { ++rounds; }); }};
+
+  PacedRounds() = default;
+  PacedRounds(const PacedRounds&) = delete;
+  PacedRounds& operator=(const PacedRounds&) = delete;
+  ~PacedRounds() {
+    pacer.stop();
+    thread.join();
+  }
+
+  void wait_for(unsigned n) const {
+    while (rounds.load() < n) std::this_thread::sleep_for(1ms);
+  }
+  // The rounds run over a while in which nothing changes.
+  [[nodiscard]] unsigned quiet() const {
+    const unsigned before = rounds.load();
+    std::this_thread::sleep_for(150ms);
+    return rounds.load() - before;
+  }
+};
+
+TEST(MemoryLinePacing, HiddenItMeasuresOnceAtStartThenOnlyWhenTheMenuIsAboutToOpen) {
+  PacedRounds r;
+  r.wait_for(1);
+  EXPECT_EQ(r.quiet(), 0u);
+  // "About to show" then "opened" for one opening, then "closed": one
+  // round at once, none once closed.
+  r.pacer.set_menu_shown(true);
+  r.pacer.set_menu_shown(true);
+  r.pacer.set_menu_shown(false);
+  r.wait_for(2);
+  EXPECT_LE(r.quiet(), 1u);
+  EXPECT_EQ(r.quiet(), 0u);
+}
+
+TEST(MemoryLinePacing, ItPollsWhileTheWindowOrTheMenuIsShownAndStopsWhenBothAreHidden) {
+  for (const bool window : {true, false}) {
+    SCOPED_TRACE(window ? "window" : "menu");
+    PacedRounds r;
+    r.wait_for(1);
+    if (window) {
+      r.pacer.set_window_shown(true);
+    } else {
+      r.pacer.set_menu_shown(true);
+    }
+    r.wait_for(4);
+    if (window) {
+      r.pacer.set_window_shown(false);
+    } else {
+      r.pacer.set_menu_shown(false);
+    }
+    EXPECT_LE(r.quiet(), 1u);  // a round under way when it hid
+    EXPECT_EQ(r.quiet(), 0u);
+  }
+}
+
+TEST(MemoryLinePacing, AMenuNeverReportedClosedStopsThePollAfterItsRounds) {
+  PacedRounds r;
+  r.wait_for(1);
+  r.pacer.set_menu_shown(true);
+  r.wait_for(1 + 1 + lmx::MemoryLinePacer::kMenuRounds);
+  EXPECT_EQ(r.quiet(), 0u);
+  EXPECT_EQ(r.rounds.load(), 2 + lmx::MemoryLinePacer::kMenuRounds);
+  // The window shown meanwhile keeps the poll going past the menu's rounds.
+  r.pacer.set_window_shown(true);
+  r.wait_for(r.rounds.load() + 3);
+}
+
+}  // namespace pacing

@@ -91,6 +91,9 @@ enum class MouseButtonState { Up, Down };
 struct TrayCallbacks {
   std::function<void(const std::string& item_id)> on_menu_item;      // main loop
   std::function<void(MouseButton, MouseButtonState)> on_icon_click;  // main loop
+  // The menu is about to open or opened (true), or closed (false); main
+  // loop. A host may open the menu without telling when it closes.
+  std::function<void(bool shown)> on_menu_shown;
 };
 
 class TrayIcon {
