@@ -98,6 +98,13 @@ test("a picture on another file system goes to that file system's trash, or the 
   assert.equal(listed.code, 0, listed.err);
   assert.match(listed.out, new RegExp(` ${first.targetPath.replace(/[.*+?^${}()|[\]\\/]/g, "\\$&")}$`, "m"));
 
+  // The first deletion's toast goes before the next question, so that the
+  // check below sees only what the failed deletion shows.
+  await waitFor(
+    async () => (await d.findElements(By.xpath("//*[contains(text(), 'Deleted widget')]"))).length === 0,
+    { what: "the first deletion's toast to go" },
+  );
+
   // No trash can take the file: the user is told, and the widget and its
   // file stay until the user deletes the file for good.
   renameSync(ownTrash, join(config, "taken"));
