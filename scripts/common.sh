@@ -32,6 +32,7 @@ LMX_RUN_PACKAGES=(
 # changes the keyboard's layout under the key-grab test.
 # kwin-wayland (with XWayland), xdg-desktop-portal and xdg-desktop-portal-kde:
 # a real desktop portal that binds the global shortcut in a Wayland session.
+# xfce4-panel: a desktop panel whose status tray is a real tray host.
 LMX_TEST_PACKAGES=(
   webkit2gtk-driver procps gstreamer1.0-tools
   desktop-file-utils appstream dex libgtk-3-bin file
@@ -41,6 +42,7 @@ LMX_TEST_PACKAGES=(
   x11-xkb-utils
   xserver-xorg-core xserver-xorg-video-dummy
   kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-kde
+  xfce4-panel
 )
 
 lmx_log() { printf '[lmx] %s\n' "$*" >&2; }

@@ -283,8 +283,9 @@ export class World {
   }
 
   // A private session bus with a status-notifier watcher on it, so the
-  // program's tray icon can be driven over D-Bus.
-  async startSessionBus() {
+  // program's tray icon can be driven over D-Bus; without it when a real
+  // tray host brings its own watcher (`watcher: false`).
+  async startSessionBus({ watcher = true } = {}) {
     const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
       env: this.env,
       stdio: ["ignore", "pipe", "ignore"],
@@ -299,6 +300,7 @@ export class World {
       bus.on("exit", (c) => reject(new Error(`dbus-daemon exited with ${c}`)));
     });
     this.env.DBUS_SESSION_BUS_ADDRESS = address;
+    if (!watcher) return;
     this.watcher = await this.startHelper(new URL("./sni_watcher.py", import.meta.url).pathname, [],
       "the status-notifier watcher");
   }

@@ -1,6 +1,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { World, waitFor, sleep } from "./harness.mjs";
 
@@ -101,7 +102,6 @@ test("the shortcut names the program that was in front", async (t) => {
   await w.launch(["-m"]);
   await w.recordEvents(["shortcut-activated", "window-visible"]);
   await w.invoke("update_global_shortcut", { shortcut: "Control+Shift+Space" });
-  const { spawn } = await import("node:child_process");
   const { readlinkSync } = await import("node:fs");
   const { basename } = await import("node:path");
   // Another GTK program (it names its process on its window).
@@ -150,7 +150,6 @@ test("a program whose window names no process (xmessage) is listed and recognise
   });
   const d = await w.launch(["-m"]);
   await w.invoke("update_global_shortcut", { shortcut: "Control+Shift+Space" });
-  const { spawn } = await import("node:child_process");
   const { readlinkSync } = await import("node:fs");
   const message = spawn("xmessage", ["-title", "Note for LMX", "hello"], { env: w.env, stdio: "ignore" });
   t.after(() => message.kill());
@@ -296,6 +295,70 @@ test("hidden, the memory line sleeps until a tray host is about to show the menu
   assert.equal(menu("AboutToShow", "0").code, 0);
   await waitFor(() => memoryLineSwitches(pid) > asleep, { what: "a round of the memory line" });
   assert.match(menu("GetLayout", "0", "-1", "[]").out, /'label': <'RAM: ~\d+ MB \/ Commit: ~\d+ MB'>/);
+});
+
+// A desktop panel with its status tray alone, as a bar along the top of the
+// screen: the tray owns the status-notifier watcher and draws the icons.
+const PANEL_CONFIG = `<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+`;
+
+async function startPanel(w) {
+  const dir = join(w.env.XDG_CONFIG_HOME, "xfce4", "xfconf", "xfce-perchannel-xml");
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, "xfce4-panel.xml"), PANEL_CONFIG);
+  w.procs.unshift(spawn("xfce4-panel", [], { env: w.env, stdio: "ignore" }));
+  const items = () =>
+    w.gdbus([
+      "--dest", "org.kde.StatusNotifierWatcher", "--object-path", "/StatusNotifierWatcher",
+      "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
+    ]);
+  await waitFor(() => items().code === 0, { what: "the panel's status-notifier watcher" });
+  return () => /'([^'/]+)/.exec(items().out)?.[1];
+}
+
+test("in a desktop panel's tray, a right click measures the sleeping memory line for the menu and a left click shows the window", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  await w.startSessionBus({ watcher: false });
+  const registered = await startPanel(w);
+  await w.launch(["-m"]);
+  const item = await waitFor(registered, { what: "the tray item in the panel" });
+  const layout = () =>
+    w.gdbus(["--dest", item, "--object-path", "/MenuBar", "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"]).out;
+  await waitFor(() => !/Memory: Calculating/.test(layout()), { what: "the memory line" });
+  const [pid] = w.programPids();
+  const asleep = memoryLineSwitches(pid);
+  // The icon is the panel's only one, at its left end. Until the panel has
+  // drawn it, a click finds nothing and is made again.
+  await waitFor(
+    () => {
+      if (memoryLineSwitches(pid) > asleep) return true;
+      w.x("xdotool", ["key", "Escape", "mousemove", "13", "13", "click", "3"]);
+      return false;
+    },
+    { interval: 2000, timeout: 30000, what: "a round of the memory line when the panel opens the menu" },
+  );
+  assert.match(layout(), /'label': <'RAM: ~\d+ MB \/ Commit: ~\d+ MB'>/);
+  w.x("xdotool", ["key", "Escape"]);
+  assert.equal(mainVisible(w), false);
+  w.x("xdotool", ["mousemove", "13", "13", "click", "1"]);
+  await waitFor(() => mainVisible(w), { what: "the window shown by the panel's left click" });
 });
 
 test("on two monitors the window comes up on the one under the cursor, where the settings ask", async (t) => {
