@@ -4,7 +4,7 @@
 // fails this test.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { By } from "selenium-webdriver";
+import { By, until } from "selenium-webdriver";
 import { World, waitFor } from "./harness.mjs";
 import { KdeSession } from "./kde_session.mjs";
 
@@ -35,26 +35,22 @@ async function pressUntil(session, w, keys, shown) {
 }
 
 // Opens the settings page (in Edit Mode) and reads the Shortcuts section's
-// line on the desktop's keys. The page leaves Edit Mode when it hears that
-// the window was hidden, which may come in just after the window is shown
-// again: each step is taken again until the line is there.
-async function desktopTriggerText(d) {
-  const find = async (id) => (await d.findElements(By.css(`[data-testid="${id}"]`)))[0];
-  return waitFor(
-    async () => {
-      const line = await find("shortcut-desktop-trigger");
-      if (line) return line.getText();
-      const tab = await find("settings-tab");
-      if (tab) {
-        await tab.click();
-        return false;
-      }
-      const toggle = await find("edit-mode-toggle");
-      if ((await toggle?.getAttribute("title")) === "Enter Edit Mode") await toggle.click();
-      return false;
-    },
-    { interval: 500, what: "the Shortcuts section's line on the desktop's keys" },
-  );
+// line on the desktop's keys. The window's first show on this screen, which
+// is lower than the window, ends with the window manager fitting the window
+// into the screen, and the page is laid out again for the new height: a
+// click aimed before that lands where the toggle no longer is. So the page
+// is given its new height first.
+async function desktopTriggerText(w, d) {
+  const windowHeight = () => {
+    const [id] = w.visibleWindowsNamed("Lumarix");
+    return Number(/^HEIGHT=(\d+)/m.exec(w.x("xdotool", ["getwindowgeometry", "--shell", id]).out)?.[1]);
+  };
+  await waitFor(async () => (await d.executeScript("return innerHeight")) === windowHeight(), {
+    what: "the page laid out for the window's height",
+  });
+  await d.findElement(By.css('[data-testid="edit-mode-toggle"]')).click();
+  await (await d.wait(until.elementLocated(By.css('[data-testid="settings-tab"]')), 10000)).click();
+  return (await d.wait(until.elementLocated(By.css('[data-testid="shortcut-desktop-trigger"]')), 10000)).getText();
 }
 
 test("in a KDE Wayland session the desktop's shortcut shows and hides the window, after a restart and a change too", async (t) => {
@@ -75,7 +71,7 @@ test("in a KDE Wayland session the desktop's shortcut shows and hides the window
 
   // The Shortcuts section tells the keys the desktop assigned.
   await pressUntil(session, w, "ctrl+shift+space", true);
-  assert.equal(await desktopTriggerText(d), "Keys assigned by the desktop: Ctrl+Shift+Space");
+  assert.equal(await desktopTriggerText(w, d), "Keys assigned by the desktop: Ctrl+Shift+Space");
 
   // A new start of the program binds the same keys again.
   await w.stopProgram();
