@@ -13,6 +13,7 @@ import { useColorTools } from "../color/useColorTools";
 import { useEditors } from "../editors/useEditors";
 import { useFullscreenImage } from "../board/FullscreenImage";
 import { useImport, usePastedPictureQuestion } from "../import/useImport";
+import { usePastedFiles } from "../import/pastedFiles";
 import { useDataMaintenance } from "../settings/useDataMaintenance";
 import { useUpdateNotice } from "../settings/useUpdateNotice";
 import { deleteItem } from "../board/deletion";
@@ -141,12 +142,20 @@ export default function App({ startup }: AppProps = {}) {
   const mounted = useRef(false);
   const updateNotice = useUpdateNotice({ settings, setSettings, storeSettings });
   const { checkAtStartup } = updateNotice;
+  const pastedFiles = usePastedFiles({
+    commonItems: board.commonItems,
+    profiles: board.profiles,
+    past: pastHistory,
+    future: futureHistory,
+    clipboard: clipboardItem?.item ?? null,
+  });
   const maintenance = useDataMaintenance({
     settings,
     setSettings: replaceSettings,
     setIsAlwaysOnTop,
     getBoard,
     replaceBoard: board.replaceBoard,
+    beforeBackupExport: pastedFiles.releaseAll,
   });
 
   const pastedPictureQuestion = usePastedPictureQuestion();
@@ -263,6 +272,7 @@ export default function App({ startup }: AppProps = {}) {
     editorSlots: editors.dialogSlots,
     closeItemEditor: editors.closeItemEditor,
     pastedPictureQuestion,
+    pastedFiles,
     contextMenuCell,
     isDraggingOut,
     isGuideShown: () => isSystemProfileActive(getBoard()),

@@ -2,7 +2,7 @@
 // background menu, files dropped on the window, and the deletion of pasted
 // pictures, against a fake host and store.
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
-import { expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { FakeStore } from "../data/fakeStore";
 import type { Item, ProfileData } from "../data/profiles";
 import {
@@ -431,4 +431,94 @@ it("keeps a pasted picture's file that a widget of another profile still shows",
   await settle();
   expect(storedItems()).toEqual([]);
   expect(hostCalls("trash_file")).toEqual([]);
+});
+
+// A pasted picture's file goes once nothing can bring its widget back: not the
+// board of any profile, not undo or redo, not the widget clipboard. A file the
+// user kept, or one a backup written since may show, stays. The picture is
+// pasted on a tab of the first profile.
+describe("the file of a pasted picture whose widget cannot come back", () => {
+  const other: Item = { ...picture("other", 1), tabId: "mine", type: "text", targetPath: "" };
+  const stored = () => store.data.get("profile_data") as ProfileData;
+  const pastedId = () => stored().profiles[0].items.find((i) => i.targetPath === PICTURE)?.id;
+  // The edit grid comes a moment after Edit Mode.
+  const widget = (id: string | undefined) =>
+    waitFor(() => {
+      const found = document.querySelector(`[data-item-id="${id}"]`);
+      if (!found) throw new Error(`no widget ${id}`);
+      return found;
+    });
+  const click = async (testId: string) => {
+    fireEvent.click(screen.getByTestId(testId));
+    await settle();
+  };
+  const steps = {
+    undo: () => click("undo"),
+    redo: () => click("redo"),
+    "new edit": async () => choose(await widget("other"), "Delete Widget"),
+    "other profile": () => choose(screen.getByTestId("board"), "   Work (Ctrl+Shift+2)"),
+    "leave Edit Mode": () => choose(screen.getByTestId("board"), "Exit Edit Mode"),
+    "window hidden": async () => {
+      act(() => emitHostEvent("window-hidden"));
+      await settle();
+    },
+    "copy it": async () => choose(await widget(pastedId()), "Copy Widget"),
+    "copy another": async () => choose(await widget("other"), "Copy Widget"),
+    "cut it": async () => choose(await widget(pastedId()), "Cut Widget"),
+    "Delete Widget Only": async () => {
+      await choose(await widget(pastedId()), "Delete Widget");
+      fireEvent.click(await screen.findByRole("button", { name: "Delete Widget Only" }));
+      await settle();
+    },
+    "backup written": async () => {
+      act(() => {
+        window.dispatchEvent(new Event("backup-export"));
+      });
+      await settle();
+    },
+  };
+  type Step = keyof typeof steps;
+
+  it.each<[string, Step[], boolean]>([
+    ["undo alone", ["undo"], false],
+    ["undo, then a new edit", ["undo", "new edit"], true],
+    ["undo, redo, then a new edit", ["undo", "redo", "new edit"], false],
+    ["undo, then another profile", ["undo", "other profile"], true],
+    ["another profile while the widget stays", ["other profile"], false],
+    ["undo, then leaving Edit Mode", ["undo", "leave Edit Mode"], true],
+    ["undo, then the window hidden", ["undo", "window hidden"], true],
+    ["copied, undone, then a new edit", ["copy it", "undo", "new edit"], false],
+    [
+      "copied, undone, another copied, a new edit",
+      ["copy it", "undo", "copy another", "new edit"],
+      true,
+    ],
+    ["cut, then leaving Edit Mode", ["cut it", "leave Edit Mode"], false],
+    [
+      "Delete Widget Only, then leaving Edit Mode",
+      ["Delete Widget Only", "leave Edit Mode"],
+      false,
+    ],
+    ["a backup written, then undo and a new edit", ["backup written", "undo", "new edit"], false],
+  ])("%s", async (_, path, removed) => {
+    host({
+      inspect_clipboard: () => ({ content_type: "image", files: null, text: null }),
+      save_clipboard_image: () => PICTURE,
+      "plugin:dialog|save": () => null,
+    });
+    const board = data([]);
+    board.profiles[0] = {
+      ...board.profiles[0],
+      tabs: [{ id: "mine", name: "Mine" }],
+      items: [other],
+    };
+    store = await startApp({ profile_data: board, settings: { language: "en" } });
+    fireEvent.click(await screen.findByRole("tab", { name: "Mine" }));
+    await paste();
+    fireEvent.click(await screen.findByRole("button", { name: /Add Widget/ }));
+    await settle();
+    expect(pastedId()).toBeDefined();
+    for (const step of path) await steps[step]();
+    expect(hostCalls("delete_file_permanently")).toEqual(removed ? [{ path: PICTURE }] : []);
+  });
 });

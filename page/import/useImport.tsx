@@ -28,6 +28,7 @@ import {
   type PasteProgress,
 } from "./importRules";
 import type { PastedFileFailure } from "./DeletePastedAssetDialog";
+import type { PastedFiles } from "./pastedFiles";
 import "./dragBanner.css";
 
 const BatchImportDialog = lazy(() => import("./BatchImportDialog"));
@@ -96,6 +97,8 @@ export interface ImportContext {
   /** Closes the item editor (a pasted picture may be deleted from it). */
   closeItemEditor(): void;
   pastedPictureQuestion: PastedPictureQuestion;
+  /** The picture files this run's pastes made, removed once no widget can show them again. */
+  pastedFiles: PastedFiles;
   /** The cell of the last right-click on the board's background. */
   contextMenuCell: { readonly current: GridCell | null };
   /** A widget of this window is being dragged out. */
@@ -372,6 +375,7 @@ export function useImport(ctx: ImportContext): ImportTools {
   };
   const addPastedImageItem = (item: Item) => {
     addItems([item]);
+    if (item.targetPath) ctx.pastedFiles.track(item.targetPath);
     setImagePasteDialog(null);
     ctx.showHud("Added image widget", "Image");
   };
@@ -411,8 +415,14 @@ export function useImport(ctx: ImportContext): ImportTools {
     deleting.current = true;
     try {
       const failure = await act(slot.item);
-      if (failure) setPastedFileFailure({ question: slot, failure });
-      else removePastedWidget(slot.item);
+      if (failure) {
+        setPastedFileFailure({ question: slot, failure });
+        return;
+      }
+      // Kept on purpose, in the trash or deleted: the file is the user's
+      // choice now, whatever undo brings back.
+      if (slot.item.targetPath) ctx.pastedFiles.release(slot.item.targetPath);
+      removePastedWidget(slot.item);
     } finally {
       deleting.current = false;
     }

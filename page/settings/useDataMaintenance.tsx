@@ -47,6 +47,8 @@ export interface DataMaintenanceInput {
   getBoard: () => MaintainedBoard;
   /** Shows a board that is already stored, with an empty undo history. */
   replaceBoard: (board: MaintainedBoard) => void;
+  /** Called before a backup of the board is written: every file it may refer to stays. */
+  beforeBackupExport: () => void;
 }
 
 /** Host commands whose failure does not undo what was already stored. */
@@ -109,7 +111,8 @@ export function useDataMaintenance(input: DataMaintenanceInput): FeatureDialogs 
   useEffect(() => {
     const translate = (key: string) => getTranslator(latest.current.settings.language).t(key);
     const onExport = async () => {
-      const { settings, getBoard } = latest.current;
+      const { settings, getBoard, beforeBackupExport } = latest.current;
+      beforeBackupExport();
       try {
         if (await exportBackup(settings, userData(getBoard()))) {
           window.alert(translate("settings.backup.export_success"));

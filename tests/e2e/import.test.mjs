@@ -44,7 +44,9 @@ const storedItems = (w) => {
   }
 };
 
-test("pastes, drops and pasted-picture deletion on the real window", async (t) => {
+// Starts the program on an empty board of the common tab, and gives the
+// window, its driver and what the tests below do with them.
+async function startOnEmptyBoard(t) {
   const w = await World.create();
   t.after(() => w.close());
   w.writeStore({
@@ -63,24 +65,35 @@ test("pastes, drops and pasted-picture deletion on the real window", async (t) =
   const dialogTitle = () =>
     d.executeScript('return document.querySelector(".dialog-header h3")?.textContent ?? null');
   const button = (text) => d.findElement(By.xpath(`//button[contains(., '${text}')]`));
-  const pressPaste = () => {
+  const pressKey = (key) => {
     w.x("xdotool", ["windowactivate", "--sync", win]);
-    w.x("xdotool", ["key", "--clearmodifiers", "ctrl+v"]);
+    w.x("xdotool", ["key", "--clearmodifiers", key]);
   };
+  const pressPaste = () => pressKey("ctrl+v");
+  // Pastes the picture on the clipboard as a widget; its stored record.
+  const pastePicture = async () => {
+    const before = new Set(storedItems(w).map((i) => i.id));
+    await waitFor(
+      () => {
+        pressPaste();
+        return waitFor(async () => (await dialogTitle()) === "Paste Clipboard Image", { timeout: 3000 });
+      },
+      { what: "the image paste dialog" },
+    );
+    await (await button("Add Widget")).click();
+    return waitFor(() => storedItems(w).find((i) => i.type === "image" && !before.has(i.id)), {
+      what: "the image widget stored",
+    });
+  };
+  return { w, d, win, dialogTitle, button, pressKey, pressPaste, pastePicture };
+}
+
+test("pastes, drops and pasted-picture deletion on the real window", async (t) => {
+  const { w, d, win, dialogTitle, button, pressPaste, pastePicture } = await startOnEmptyBoard(t);
 
   // A picture on the clipboard: Ctrl+V saves it and asks about the widget.
   putOnClipboard(w, "image/png", PICTURE);
-  await waitFor(
-    () => {
-      pressPaste();
-      return waitFor(async () => (await dialogTitle()) === "Paste Clipboard Image", { timeout: 3000 });
-    },
-    { what: "the image paste dialog" },
-  );
-  await (await button("Add Widget")).click();
-  const picture = await waitFor(() => storedItems(w).find((i) => i.type === "image"), {
-    what: "the image widget stored",
-  });
+  const picture = await pastePicture();
   const pastedDir = join(w.dataDir, "pasted_images");
   assert.equal(picture.isPastedAsset, true);
   assert.equal(join(pastedDir, picture.targetPath.split("/").pop()), picture.targetPath);
@@ -174,6 +187,29 @@ test("pastes, drops and pasted-picture deletion on the real window", async (t) =
   const trash = join(w.env.XDG_DATA_HOME, "Trash", "files");
   await waitFor(() => !existsSync(picture.targetPath), { what: "the picture file moved" });
   assert.deepEqual(readdirSync(trash), [picture.targetPath.split("/").pop()]);
+});
+
+// An undone paste keeps its picture file while a redo can bring the widget
+// back; a new edit ends that, and the file goes.
+test("an undone paste's picture file stays for a redo and goes after a new edit", async (t) => {
+  const { w, pressKey, pastePicture } = await startOnEmptyBoard(t);
+  putOnClipboard(w, "image/png", PICTURE);
+  const first = await pastePicture();
+  const stored = (id) => storedItems(w).some((i) => i.id === id);
+
+  pressKey("ctrl+z");
+  await waitFor(() => !stored(first.id), { what: "the paste undone" });
+  assert.ok(existsSync(first.targetPath), "the file stays while a redo can bring its widget back");
+  pressKey("ctrl+y");
+  await waitFor(() => stored(first.id), { what: "the paste redone" });
+  assert.ok(existsSync(first.targetPath));
+
+  pressKey("ctrl+z");
+  await waitFor(() => !stored(first.id), { what: "the paste undone again" });
+  const second = await pastePicture();
+  await waitFor(() => !existsSync(first.targetPath), { what: "the undone picture's file removed" });
+  assert.ok(existsSync(second.targetPath));
+  assert.deepEqual(readdirSync(join(w.dataDir, "pasted_images")), [second.targetPath.split("/").pop()]);
 });
 
 test("clipboard content too large is refused with its reason, and bad text bytes are replaced", async (t) => {
