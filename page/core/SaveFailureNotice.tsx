@@ -3,6 +3,7 @@
 import type { SaveStatus, SaveSubject } from "../data/saveQueue";
 import { getTranslator } from "../locales/i18n";
 import { Icon } from "../shared/icons";
+import "../shared/notice.css";
 import "./saveNotice.css";
 
 const subjectKeys: Record<SaveSubject, string> = {
@@ -20,10 +21,10 @@ export function SaveFailureNotice({ status, language, onRetry }: SaveFailureNoti
   if (status.unsaved.length === 0) return null;
   const { t } = getTranslator(language);
   return (
-    <div className="save-failure" role="alert" data-testid="save-failure">
-      <Icon name="AlertTriangle" size={16} className="save-failure-icon" />
-      <div className="save-failure-body">
-        <div className="save-failure-title">{t("save_failed.title")}</div>
+    <div className="notice at-bottom danger" role="alert" data-testid="save-failure">
+      <Icon name="AlertTriangle" size={16} className="notice-icon" />
+      <div className="notice-body">
+        <div className="notice-title">{t("save_failed.title")}</div>
         <ul className="save-failure-subjects">
           {status.unsaved.map((subject) => (
             <li key={subject} data-testid="save-failure-subject" data-subject={subject}>
@@ -34,9 +35,9 @@ export function SaveFailureNotice({ status, language, onRetry }: SaveFailureNoti
         <div className="save-failure-error" data-testid="save-failure-error">
           {status.error}
         </div>
-        <div className="save-failure-hint">{t("save_failed.hint")}</div>
+        <div className="notice-note">{t("save_failed.hint")}</div>
       </div>
-      <button type="button" className="save-failure-retry" onClick={onRetry}>
+      <button type="button" className="notice-button" onClick={onRetry}>
         {t("save_failed.retry")}
       </button>
     </div>

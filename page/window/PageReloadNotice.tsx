@@ -6,7 +6,7 @@ import { useEffect, useState } from "react";
 import { getTranslator } from "../locales/i18n";
 import { Icon } from "../shared/icons";
 import { listenWhileMounted } from "../shared/listenWhileMounted";
-import "./pageReloadNotice.css";
+import "../shared/notice.css";
 
 export const PAGE_RELOADED_EVENT = "page-reloaded";
 
@@ -29,14 +29,14 @@ export function PageReloadNotice({ language }: { language: string | undefined })
   if (reason === null) return null;
   const { t } = getTranslator(language);
   return (
-    <div className="page-reloaded" role="alert" data-testid="page-reloaded">
-      <Icon name="AlertTriangle" size={16} className="page-reloaded-icon" />
-      <div className="page-reloaded-body">
-        <div className="page-reloaded-title">{t("page_reloaded.title")}</div>
+    <div className="notice at-top warning" role="alert" data-testid="page-reloaded">
+      <Icon name="AlertTriangle" size={16} className="notice-icon" />
+      <div className="notice-body">
+        <div className="notice-title">{t("page_reloaded.title")}</div>
         <div>{t(`page_reloaded.${reason}`)}</div>
-        <div className="page-reloaded-lost">{t("page_reloaded.lost")}</div>
+        <div className="notice-note">{t("page_reloaded.lost")}</div>
       </div>
-      <button type="button" className="page-reloaded-close" onClick={() => setReason(null)}>
+      <button type="button" className="notice-button" onClick={() => setReason(null)}>
         {t("page_reloaded.dismiss")}
       </button>
     </div>
