@@ -21,13 +21,26 @@ function items(tabId, n, prefix) {
   }));
 }
 
-/** A store with `n` widgets on the common tab and, when asked, a second tab of `secondTab` widgets. */
-export function boardStore(n, { secondTab = 0 } = {}) {
-  const tabs = secondTab > 0 ? [{ id: "tab_big", name: "Big", icon: "Folder", iconType: "preset" }] : [];
+/**
+ * A store with `n` widgets on the common tab and, when asked, a second tab of
+ * `secondTab` widgets and a third of `thirdTab`.
+ */
+export function boardStore(n, { secondTab = 0, thirdTab = 0 } = {}) {
+  const tabs = [
+    ["tab_big", "Big", secondTab],
+    ["tab_mid", "Middle", thirdTab],
+  ].filter(([, , count]) => count > 0);
   return {
     settings: { language: "en", checkForUpdates: false },
     profile_data: {
-      profiles: [{ id: "profile_1", name: "Home", tabs, items: items("tab_big", secondTab, "big") }],
+      profiles: [
+        {
+          id: "profile_1",
+          name: "Home",
+          tabs: tabs.map(([id, name]) => ({ id, name, icon: "Folder", iconType: "preset" })),
+          items: tabs.flatMap(([id, , count]) => items(id, count, id)),
+        },
+      ],
       activeProfileId: "profile_1",
       commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid", iconType: "preset" }],
       commonItems: items("general", n, "item"),

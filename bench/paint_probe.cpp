@@ -13,10 +13,11 @@
 //       and leaves the program running, its output going to FILE (--trace
 //       writes each picture's time to stderr).
 //   paint_probe keys --pid P [--title T] [--rounds N] [--pause MS]
-//                    [--skip-left PX] [--trace] KEYS...
+//                    [--skip-left PX] [--inset PX] [--trace] KEYS...
 //       sends each key combination in turn (e.g. ctrl+shift+space), N rounds.
 //       --skip-left leaves a strip at the window's left edge out of the
-//       pictures compared (a sidebar whose own fade is not what is measured).
+//       pictures compared (a sidebar whose own fade is not what is measured);
+//       --inset leaves a strip at every edge out (a frame whose border fades).
 //       Prints, per key in order, the milliseconds from each press to the
 //       window's settled picture (mapped and painted), or to the window
 //       unmapped when the key hides it; for the presses that show it, also
@@ -72,8 +73,9 @@ struct X {
   Atom name_atom = 0;
   Atom utf8 = 0;
   Atom active = 0;
-  // Pixels at the window's left edge left out of its pictures.
+  // Pixels at the window's left edge, and at every edge, left out of its pictures.
   int skip_left = 0;
+  int inset = 0;
 };
 
 std::optional<long> window_pid(const X& x, Window w) {
@@ -143,9 +145,11 @@ bool viewable(const X& x, Window w) {
 std::optional<uint64_t> picture(const X& x, Window w, std::vector<uint8_t>* keep = nullptr) {
   XWindowAttributes a{};
   if (XGetWindowAttributes(x.d, w, &a) == 0 || a.map_state != IsViewable) return std::nullopt;
-  const int left = std::min(x.skip_left, a.width - 1);
-  XImage* img = XGetImage(x.d, w, left, 0, static_cast<unsigned>(a.width - left),
-                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  // At least one pixel is left to compare, however small the window.
+  const int inset = std::clamp(x.inset, 0, (std::min(a.width, a.height) - 1) / 2);
+  const int left = std::clamp(std::max(x.skip_left, inset), 0, a.width - inset - 1);
+  XImage* img = XGetImage(x.d, w, left, inset, static_cast<unsigned>(a.width - left - inset),
+                          static_cast<unsigned>(a.height - 2 * inset), AllPlanes, ZPixmap);
   if (img == nullptr) return std::nullopt;
   uint64_t h = 1469598103934665603ULL;
   const auto* p = reinterpret_cast<const unsigned char*>(img->data);
@@ -278,6 +282,7 @@ struct Opts {
   int rounds = 10;
   double pause = 400;
   int skip_left = 0;
+  int inset = 0;
   bool trace = false;
   std::vector<std::string> rest;
 };
@@ -308,6 +313,8 @@ Opts parse(int argc, char** argv, int from) {
       o.pause = std::stod(value());
     } else if (a == "--skip-left") {
       o.skip_left = std::stoi(value());
+    } else if (a == "--inset") {
+      o.inset = std::stoi(value());
     } else if (a == "--trace") {
       o.trace = true;
     } else {
@@ -463,6 +470,7 @@ int keys(const Opts& o) {
   if (o.pid == 0 || o.rest.empty()) die("keys needs --pid and at least one key");
   X x = open_display();
   x.skip_left = std::max(0, o.skip_left);
+  x.inset = std::max(0, o.inset);
   auto w = find_window(x, o.pid, o.title);
   if (!w) die("no window of process " + std::to_string(o.pid));
   watch(x, *w);
@@ -508,6 +516,11 @@ int keys(const Opts& o) {
       }
       if (!viewable(x, *w)) return ms_since(t0);
       if (samples.size() < 2) return std::nullopt;
+      if (o.trace) {
+        std::fprintf(stderr, "paint_probe: %s pictures at", k.name.c_str());
+        for (const auto& s : samples) std::fprintf(stderr, " %.2f", s.ms);
+        std::fprintf(stderr, "\n");
+      }
       k.shows = true;
       return samples.back().ms;
     }

@@ -118,9 +118,9 @@ class World {
     return out;
   }
 
-  keys(pid, title, keys, { rounds, pause = 400, settle: keySettle = 500, skipLeft = 0 }) {
+  keys(pid, title, keys, { rounds, pause = 400, settle: keySettle = 500, skipLeft = 0, inset = 0 }) {
     const r = spawnSync(PROBE, ["keys", "--pid", String(pid), "--title", title, "--rounds", String(rounds), "--pause", String(pause),
-      "--settle", String(keySettle), "--timeout", "20000", "--skip-left", String(skipLeft), ...(opts.trace ? ["--trace"] : []), ...keys], {
+      "--settle", String(keySettle), "--timeout", "20000", "--skip-left", String(skipLeft), "--inset", String(inset), ...(opts.trace ? ["--trace"] : []), ...keys], {
       env: this.env,
       encoding: "utf8",
       stdio: ["ignore", "pipe", "inherit"],
@@ -563,25 +563,36 @@ async function shortcut() {
 // The sidebar's width and borders: its tab highlight fades for 0.2 s, which
 // the board's own figure leaves out.
 const SIDEBAR_PX = 72;
+// The window's frame: its border (rounded, radius 12) fades to the Edit Mode
+// colour over 0.3 s, which the board's own figure leaves out too.
+const FRAME_PX = 12;
 
 async function tab() {
-  console.log("# a tab of 1,000 widgets: switching to it, Edit Mode on and off there (in-app shortcuts), key to painted");
+  console.log("# tabs of 1,000 and 200 widgets: switching to them, Edit Mode on and off there (in-app shortcuts), key to painted");
   const rounds = opts.smoke ? 1 : 10;
+  const keys = ["ctrl+2", "ctrl+e", "ctrl+e", "ctrl+3", "ctrl+e", "ctrl+e", "ctrl+1"];
   const res = await once(program, {
-    prepare: (w) => w.writeStore(boardStore(10, { secondTab: 1000 })),
+    prepare: (w) => w.writeStore(boardStore(10, { secondTab: 1000, thirdTab: 200 })),
     title: "Lumarix",
     after: (w, s) => ({
-      window: w.keys(s.pid, "Lumarix", ["ctrl+2", "ctrl+e", "ctrl+e", "ctrl+1"], { rounds, settle: keySettle }),
-      board: w.keys(s.pid, "Lumarix", ["ctrl+2", "ctrl+1"], { rounds, settle: keySettle, skipLeft: SIDEBAR_PX }),
+      window: w.keys(s.pid, "Lumarix", keys, { rounds, settle: keySettle }),
+      board: w.keys(s.pid, "Lumarix", keys, { rounds, settle: keySettle, skipLeft: SIDEBAR_PX, inset: FRAME_PX }),
     }),
   });
   console.log(`load average ${load()}`);
-  report("tab of 1,000 widgets, board painted", res.board[0].ms, "ms");
-  report("  whole window settled", res.window[0].ms, "ms");
-  report("Edit Mode on, 1,000 widgets", res.window[1].ms, "ms");
-  report("Edit Mode off, 1,000 widgets", res.window[2].ms, "ms");
-  report("back to a tab of 10 widgets, board", res.board[1].ms, "ms");
-  report("  whole window settled", res.window[3].ms, "ms");
+  const figures = [
+    ["tab of 1,000 widgets", 0],
+    ["Edit Mode on, 1,000 widgets", 1],
+    ["Edit Mode off, 1,000 widgets", 2],
+    ["tab of 200 widgets", 3],
+    ["Edit Mode on, 200 widgets", 4],
+    ["Edit Mode off, 200 widgets", 5],
+    ["back to a tab of 10 widgets", 6],
+  ];
+  for (const [name, i] of figures) {
+    report(`${name}, board painted`, res.board[i].ms, "ms");
+    report("  whole window settled", res.window[i].ms, "ms");
+  }
 }
 
 // Calls made from inside the page through WebDriver: `body` runs as an async

@@ -131,9 +131,20 @@ test("at the default width the header stays while the board scrolls, and no cont
   await el(d, "profile-selector");
   assert.equal(await d.executeScript("return window.innerWidth"), 540);
 
-  // Edit Mode on the common tab: the whole header shows, nothing cut.
+  // Edit Mode on the common tab: the whole header shows, nothing cut. The
+  // window's frame has its Edit Mode width from the first frame on (only its
+  // colour fades): a width that grew over the fade would move the board by a
+  // fraction of a pixel on every frame.
+  await d.executeScript(`const app = document.querySelector('.app-container');
+    new MutationObserver((changes, observer) => {
+      if (!app.classList.contains('edit-mode')) return;
+      observer.disconnect();
+      requestAnimationFrame(() => (window.__frameWidth = getComputedStyle(app).borderTopWidth));
+    }).observe(app, { attributes: true, attributeFilter: ['class'] });`);
   await (await el(d, "edit-mode-toggle")).click();
   await el(d, "add-item");
+  await waitFor(() => d.executeScript("return window.__frameWidth !== undefined"), { what: "a frame in Edit Mode" });
+  assert.equal(await d.executeScript("return window.__frameWidth"), "2px");
   assert.deepEqual(await d.executeScript(WRAPPED_LABELS), []);
   assert.equal(
     await d.executeScript("const h = document.querySelector('.content-title'); return h.scrollWidth <= h.clientWidth"),
