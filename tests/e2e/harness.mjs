@@ -279,6 +279,7 @@ export class World {
     w.programs = [];
     w.driverLog = "";
     w.earlierDriverLogs = [];
+    w.readOnlyUndo = null;
     return w;
   }
 
@@ -622,9 +623,27 @@ export class World {
     return [...this.earlierDriverLogs, this.driverLog, ...this.programs.map((p) => p.output)].join("\n");
   }
 
+  // Makes the program's data folder read-only, for root too (whom file modes
+  // do not stop): a read-only bind mount of the folder over itself. Returns
+  // what makes it writable again, which close() also does.
+  makeDataDirReadOnly() {
+    const mount = (args) => {
+      const r = spawnSync(args[0], args.slice(1), { encoding: "utf8" });
+      if (r.status !== 0) throw new Error(`${args.join(" ")}: ${r.stderr}`);
+    };
+    mount(["mount", "--bind", this.dataDir, this.dataDir]);
+    this.readOnlyUndo = () => {
+      this.readOnlyUndo = null;
+      mount(["umount", this.dataDir]);
+    };
+    mount(["mount", "-o", "remount,bind,ro", this.dataDir]);
+    return () => this.readOnlyUndo?.();
+  }
+
   // Ends everything the test started and removes its folders, and notes a
   // GLib or GTK critical or warning that the program logged.
   async close() {
+    this.readOnlyUndo?.();
     for (const s of this.sessions) {
       try {
         await s.quit();

@@ -5,16 +5,10 @@
 // the change is stored and the program ends.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { By, Key, until } from "selenium-webdriver";
 import { BIN, World, waitFor } from "./harness.mjs";
-
-const sh = (cmd, args) => {
-  const r = spawnSync(cmd, args, { encoding: "utf8" });
-  assert.equal(r.status, 0, `${cmd} ${args.join(" ")}: ${r.stderr}`);
-};
 
 // The program's windows titled "Lumarix" other than its main window: the
 // question asked at Quit.
@@ -29,15 +23,7 @@ async function answer(w, key) {
 
 test("Quit with a change the store cannot write asks, and stores it once it can", async (t) => {
   const w = await World.create();
-  let mounted = false;
-  const unmount = () => {
-    if (mounted) sh("umount", [w.dataDir]);
-    mounted = false;
-  };
-  t.after(async () => {
-    unmount();
-    await w.close();
-  });
+  t.after(() => w.close());
   await w.startSessionBus();
   w.writeStore({ settings: { language: "en", alwaysOnTop: false, checkForUpdates: false } });
   const d = await w.launch();
@@ -45,10 +31,7 @@ test("Quit with a change the store cannot write asks, and stores it once it can"
   const stored = () => JSON.parse(readFileSync(w.storePath, "utf8"));
   await waitFor(() => stored().profile_data !== undefined, { what: "the start's save" });
 
-  // Read-only for root too: a read-only bind mount of the folder over itself.
-  sh("mount", ["--bind", w.dataDir, w.dataDir]);
-  mounted = true;
-  sh("mount", ["-o", "remount,bind,ro", w.dataDir]);
+  const makeWritable = w.makeDataDirReadOnly();
   await d.actions().keyDown(Key.CONTROL).sendKeys("t").keyUp(Key.CONTROL).perform();
   await d.wait(until.elementLocated(By.css('[data-testid="save-failure"]')), 30000);
 
@@ -63,7 +46,7 @@ test("Quit with a change the store cannot write asks, and stores it once it can"
   assert.equal(w.programPids().length > 0, true);
   assert.equal(stored().settings.alwaysOnTop, false);
 
-  unmount();
+  makeWritable();
   await answer(w, "Return"); // Try Again
   await waitFor(() => w.programPids().length === 0, { what: "the program to end", timeout: 30000 });
   assert.equal(stored().settings.alwaysOnTop, true);

@@ -3,18 +3,12 @@
 // again the page's retry stores it, so it is there after a restart.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { By, Key, until } from "selenium-webdriver";
 import { World, waitFor } from "./harness.mjs";
 
 const el = (d, testid, extra = "") =>
   d.wait(until.elementLocated(By.css(`[data-testid="${testid}"]${extra}`)), 10000);
-
-const sh = (cmd, args) => {
-  const r = spawnSync(cmd, args, { encoding: "utf8" });
-  assert.equal(r.status, 0, `${cmd} ${args.join(" ")}: ${r.stderr}`);
-};
 
 const cardTitles = (d) =>
   d.executeScript(
@@ -23,15 +17,7 @@ const cardTitles = (d) =>
 
 test("a save into a read-only store folder is told, kept, and stored once it can be", async (t) => {
   const w = await World.create();
-  let mounted = false;
-  const unmount = () => {
-    if (mounted) sh("umount", [w.dataDir]);
-    mounted = false;
-  };
-  t.after(async () => {
-    unmount();
-    await w.close();
-  });
+  t.after(() => w.close());
   w.writeStore({
     settings: { language: "en", alwaysOnTop: false },
     profile_data: {
@@ -49,11 +35,8 @@ test("a save into a read-only store folder is told, kept, and stored once it can
   await waitFor(() => stored().settings.lastCheckedVersion === "1.0.0", { what: "the start's save" });
   const storedBefore = readFileSync(w.storePath, "utf8");
 
-  // The folder becomes read-only (the tests run as root, whom file modes do
-  // not stop: a read-only bind mount of the folder over itself does).
-  sh("mount", ["--bind", w.dataDir, w.dataDir]);
-  mounted = true;
-  sh("mount", ["-o", "remount,bind,ro", w.dataDir]);
+  // The folder becomes read-only.
+  const makeWritable = w.makeDataDirReadOnly();
 
   // Ctrl+T pins the window; a widget is added in Edit Mode.
   await d.actions().keyDown(Key.CONTROL).sendKeys("t").keyUp(Key.CONTROL).perform();
@@ -77,7 +60,7 @@ test("a save into a read-only store folder is told, kept, and stored once it can
   assert.equal(readFileSync(w.storePath, "utf8"), storedBefore);
 
   // Writable again: the retry stores both without anything more from the user.
-  unmount();
+  makeWritable();
   await waitFor(async () => (await d.findElements(By.css('[data-testid="save-failure"]'))).length === 0, {
     timeout: 60000,
     what: "the retry to save",
