@@ -558,6 +558,18 @@ async function shortcut() {
   console.log(`load average ${load()}`);
   showSteps("floor", base);
   showSteps("program", shown, base);
+  // Hidden for longer than the program waits before its web process gives
+  // memory back (5 s), so each show builds again what that release dropped.
+  const rounds = opts.smoke ? 1 : Math.max(2, Math.round(opts.presses / 5));
+  const pause = opts.smoke ? 400 : 8000;
+  console.log(`# the same after ${pause / 1000} s hidden, ${rounds} presses`);
+  const longKeys = (title) => (w, s) =>
+    w.keys(s.pid, title, ["ctrl+shift+space", "ctrl+shift+space"], { rounds, pause, settle: keySettle });
+  const longBase = shows(await once([...floor, "--shortcut"], { after: longKeys("Floor") }));
+  const longShown = shows(await once(program, { prepare: (w) => w.writeStore(boardStore(200)), title: "Lumarix", after: longKeys("Lumarix") }));
+  console.log(`load average ${load()}`);
+  showSteps("floor", longBase);
+  showSteps("program", longShown, longBase);
 }
 
 // The sidebar's width and borders: its tab highlight fades for 0.2 s, which

@@ -98,3 +98,22 @@ if [ "$exe" != /usr/bin/lmx ]; then
   exit 1
 fi
 lmx_log "the installed program started from its entry and showed its window"
+# Its web process loads the program's web process extension from the package.
+extension=$(dpkg -L lmx | grep '/web-extensions/libshell_memory_release\.so$' || true)
+if [ -z "$extension" ]; then
+  lmx_log "the package holds no web process extension"
+  exit 1
+fi
+loaded=""
+for _ in $(seq 600); do
+  for p in $(pgrep -P "$program" -x WebKitWebProces); do
+    grep -q "$extension" "/proc/$p/maps" 2>/dev/null && loaded=$p
+  done
+  [ -n "$loaded" ] && break
+  sleep 0.1
+done
+if [ -z "$loaded" ]; then
+  lmx_log "the installed program's web process did not load $extension"
+  exit 1
+fi
+lmx_log "its web process loaded $extension"

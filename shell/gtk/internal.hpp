@@ -66,6 +66,7 @@ class GtkNativeWindow final : public NativeWindow {
   [[nodiscard]] WindowGeometry geometry() const override;
   void apply_geometry(const WindowGeometry& g) override;
   void deliver_event(const std::string& name, const std::string& payload_json) override;
+  void release_page_memory() override;
 
   [[nodiscard]] WebKitWebView* web_view() const { return view_; }
   // True while the primary button that was pressed on the web view is
@@ -85,6 +86,7 @@ class GtkNativeWindow final : public NativeWindow {
   static void on_destroy(GtkWidget* widget, gpointer self);
   static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void on_map_changed(GtkWidget* widget, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* event, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer self);
@@ -232,6 +234,7 @@ class GtkPlatform final : public Platform {
 
  private:
   void setup_context();
+  void set_web_extensions(WebKitWebContext* context) const;
 
   PlatformOptions options_;
   WebKitWebContext* context_ = nullptr;

@@ -77,9 +77,16 @@ WebKitWebContext* GtkPlatform::ephemeral_web_context() {
   if (ephemeral_context_ == nullptr) {
     ephemeral_context_ = webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(ephemeral_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    set_web_extensions(ephemeral_context_);
     register_schemes(ephemeral_context_, *this);
   }
   return ephemeral_context_;
+}
+
+// Before the context starts its web process, which loads the extensions.
+void GtkPlatform::set_web_extensions(WebKitWebContext* context) const {
+  if (options_.web_extensions_dir.empty()) return;
+  webkit_web_context_set_web_extensions_directory(context, options_.web_extensions_dir.c_str());
 }
 
 void GtkPlatform::setup_context() {
@@ -93,6 +100,7 @@ void GtkPlatform::setup_context() {
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  set_web_extensions(context_);
   register_schemes(context_, *this);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);

@@ -148,6 +148,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   connect_page_dialogs_and_keys(view_, product_name_.c_str());
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
@@ -476,6 +477,54 @@ void GtkNativeWindow::deliver_event(const std::string& name, const std::string& 
 
 namespace {
 
+constexpr const char* kReleaseMemoryMessage = "release-memory";
+
+// The web process extension's answer: whether the engine's own release ran
+// and how long it held the web process. Logged once per kind of answer, so
+// a run shows that it works (or why not) without a line at every hide.
+void on_memory_released(GObject* view, GAsyncResult* result, gpointer /*data*/) {
+  static bool told_released = false;
+  static bool told_missing = false;
+  GError* error = nullptr;
+  WebKitUserMessage* reply =
+      webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (reply == nullptr) {
+    // A page that went away meanwhile cancels the message; anything else
+    // means no extension answered.
+    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && !told_missing) {
+      told_missing = true;
+      log_err(std::string("the page's memory cannot be released: ") + error->message);
+    }
+    g_error_free(error);
+    return;
+  }
+  GVariant* params = webkit_user_message_get_parameters(reply);
+  gboolean engine = FALSE;
+  guint32 ms = 0;
+  if (params != nullptr && g_variant_is_of_type(params, G_VARIANT_TYPE("(bu)"))) {
+    g_variant_get(params, "(bu)", &engine, &ms);
+  }
+  if (engine == FALSE && !told_missing) {
+    told_missing = true;
+    log_err("the web engine has no memory release of its own: only free pages were given back");
+  } else if (engine != FALSE && !told_released) {
+    told_released = true;
+    log_out("page memory released (" + std::to_string(ms) + " ms)");
+  }
+  g_object_unref(reply);
+}
+
+}  // namespace
+
+void GtkNativeWindow::release_page_memory() {
+  if (view_ == nullptr) return;
+  webkit_web_view_send_message_to_page(view_,
+                                       webkit_user_message_new(kReleaseMemoryMessage, nullptr),
+                                       nullptr, on_memory_released, nullptr);
+}
+
+namespace {
+
 // The text of a string value, with its length: a NUL inside it must not cut
 // it short.
 std::string string_value_text(JSCValue* value) {
@@ -667,6 +716,12 @@ gboolean GtkNativeWindow::on_window_state(GtkWidget* /*widget*/, GdkEventWindowS
     w->emit(WindowEvent::Resized);
   }
   return FALSE;
+}
+
+void GtkNativeWindow::on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event,
+                                      gpointer self) {
+  if (event == WEBKIT_LOAD_FINISHED)
+    static_cast<GtkNativeWindow*>(self)->emit(WindowEvent::PageLoaded);
 }
 
 void GtkNativeWindow::on_map_changed(GtkWidget* widget, gpointer self) {

@@ -22,12 +22,14 @@
 #include "lib/show_window.hpp"
 #include "lib/startup_data.hpp"
 #include "lib/tray.hpp"
+#include "lib/web_extensions.hpp"
 #include "shell/app.hpp"
 #include "shell/components/core_plugins.hpp"
 #include "shell/components/drag.hpp"
 #include "shell/components/drop.hpp"
 #include "shell/components/global_shortcut.hpp"
 #include "shell/components/opener.hpp"
+#include "shell/components/page_memory.hpp"
 #include "shell/components/process.hpp"
 #include "shell/components/single_instance.hpp"
 #include "shell/components/store.hpp"
@@ -120,6 +122,7 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<shell::DropComponent>());
   builder.plugin(std::make_unique<ScreenPickerComponent>());
   builder.plugin(std::make_unique<PageLossComponent>());
+  builder.plugin(std::make_unique<shell::PageMemoryComponent>());
   builder.plugin(std::make_unique<QuitComponent>());
   // The memory line follows the window and the tray's menu.
   auto pacer = std::make_shared<MemoryLinePacer>();
@@ -148,6 +151,7 @@ int run(int argc, char** argv) {
   options.local_data_dir = paths->local_data.string();
   // A WebDriver session may drive the main web view only when asked for.
   options.automation = has_arg(args, "--automation");
+  options.web_extensions_dir = web_extensions_dir();
   // The desktop backend (display, web engine) starts only once every
   // component is prepared, so a second copy hands over without either.
   auto app = builder.build(

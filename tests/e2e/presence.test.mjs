@@ -1,8 +1,9 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { Key } from "selenium-webdriver";
 import { World, waitFor, sleep } from "./harness.mjs";
 
 const mainVisible = (w) => w.visibleWindowsNamed("Lumarix").length === 1;
@@ -359,6 +360,54 @@ test("in a desktop panel's tray, a right click measures the sleeping memory line
   assert.equal(mainVisible(w), false);
   w.x("xdotool", ["mousemove", "13", "13", "click", "1"]);
   await waitFor(() => mainVisible(w), { what: "the window shown by the panel's left click" });
+});
+
+// The web process's own dirty pages (what it wrote and holds alone), in MB.
+function webProcessDirty(programPid) {
+  const r = spawnSync("pgrep", ["-P", String(programPid), "-x", "WebKitWebProces"], { encoding: "utf8" });
+  const pid = (r.stdout ?? "").trim().split("\n")[0];
+  if (!pid) return NaN;
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+  return Number(/^Private_Dirty:\s+(\d+) kB/m.exec(rollup)[1]) / 1024;
+}
+
+test("a while after its page loaded, the web process gives memory back and the page keeps working", async (t) => {
+  const w = await World.create();
+  t.after(() => w.close());
+  const items = Array.from({ length: 120 }, (_, i) => ({
+    id: `item_${i}`, tabId: "general", x: i % 6, y: Math.floor(i / 6), w: 1, h: 1,
+    type: "text", title: `Note ${i}`, textContent: `Snippet ${i}`, textAction: "copy",
+  }));
+  w.writeStore({
+    settings: { language: "en" },
+    profile_data: {
+      profiles: [{ id: "profile_1", name: "Home", tabs: [], items: [] }],
+      activeProfileId: "profile_1",
+      commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid", iconType: "preset" }],
+      commonItems: items,
+      isIdSanitized: true,
+    },
+  });
+  const d = await w.launch();
+  const [pid] = w.programPids();
+  let peak = 0;
+  await waitFor(
+    () => {
+      peak = Math.max(peak, webProcessDirty(pid) || 0);
+      return /\[LMX\] page memory released \(\d+ ms\)/.test(w.driverLog);
+    },
+    { what: "the release", timeout: 60000 },
+  );
+  assert.doesNotMatch(w.driverLog, /memory cannot be released|no memory release of its own/);
+  const released = webProcessDirty(pid);
+  assert.ok(released < peak - 2, `web process dirty ${peak.toFixed(1)} MB before, ${released.toFixed(1)} MB after`);
+
+  // The script compiled again on demand, the lazily loaded editing grid fetched again.
+  await d.actions().keyDown(Key.CONTROL).sendKeys("e").keyUp(Key.CONTROL).perform();
+  await waitFor(() => d.executeScript("return document.querySelector('.app-container').classList.contains('edit-mode')"), { what: "Edit Mode" });
+  await waitFor(() => d.executeScript("return document.querySelectorAll('.edit-grid [data-testid=\"widget-card\"]').length > 0"), {
+    what: "the cards on the editing grid",
+  });
 });
 
 test("on two monitors the window comes up on the one under the cursor, where the settings ask", async (t) => {

@@ -95,11 +95,16 @@ class Window final : public shell::NativeWindow {
     events.emplace_back(name, payload_json);
     timeline.push_back("event " + name + " " + payload_json);
   }
+  void release_page_memory() override {
+    ++memory_releases;
+    timeline.emplace_back("release_page_memory");
+  }
 
   // Makes the next window request fail with `text`.
   void fail_next_request(std::string text) { next_error_ = std::move(text); }
 
   std::string title_ = "window";
+  int memory_releases = 0;
   bool visible = false;
   bool minimized = false;
   bool maximized = false;

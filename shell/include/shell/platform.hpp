@@ -29,7 +29,9 @@ struct WindowGeometry {
   friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
 };
 
-enum class WindowEvent { Moved, Resized, Focused, Unfocused, Shown, Hidden, Destroyed };
+// PageLoaded: the window's page has loaded (at start, and after every
+// reload).
+enum class WindowEvent { Moved, Resized, Focused, Unfocused, Shown, Hidden, Destroyed, PageLoaded };
 
 // One top-level window carrying one web view. Main thread only.
 class NativeWindow {
@@ -82,6 +84,11 @@ class NativeWindow {
   // Hands a host event to the page: the page's event function is called
   // with the name and the payload's JSON text as arguments.
   virtual void deliver_event(const std::string& name, const std::string& payload_json) = 0;
+
+  // Asks the web engine behind the page to give back the memory it can
+  // spare now: its caches, compiled script and unreachable script objects.
+  // The page keeps its state; what it uses next is built again on demand.
+  virtual void release_page_memory() = 0;
 };
 
 // A call of the page through the bridge.
@@ -188,6 +195,9 @@ struct PlatformOptions {
   std::string identifier;
   std::string local_data_dir;  // web view data and cache go below it
   bool automation = false;     // let a WebDriver session drive the main web view
+  // The folder of the web process extensions that give the pages' memory
+  // back on request; empty: none (release_page_memory() then does nothing).
+  std::string web_extensions_dir;
 };
 
 // The desktop backend: event loop, windows with web views, monitors,
