@@ -480,6 +480,14 @@ async function idle() {
       wake.push(perSecond(a, b, total(d.byName)));
       cpu.push(perSecond(a, b, d.cpuMs));
     }
+    if (opts.trace) {
+      // Each window's wake-ups by thread: which threads make the windows that
+      // are not quiet, and when after hiding.
+      for (let i = 1; i < readings.length; i++) {
+        const woke = Object.entries(between(readings[i - 1], readings[i]).byName).filter(([, n]) => n > 0);
+        process.stderr.write(`${s.pid} window ${i}: ${woke.map(([name, n]) => `${name} ${n}`).join(", ")}\n`);
+      }
+    }
     const [first, last] = [readings[0], readings[readings.length - 1]];
     const perThread = Object.entries(between(first, last).byName)
       .map(([name, n]) => [name, perSecond(first, last, n)])
