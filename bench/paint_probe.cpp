@@ -5,8 +5,11 @@
 // press.
 //
 //   paint_probe launch [--title T] [--settle MS] [--timeout MS] [--log FILE]
-//                      [--trace] -- CMD ARGS...
-//       exec to the settled picture; prints {"pid", "mapped_ms", "painted_ms",
+//                      [--pictures N] [--trace] -- CMD ARGS...
+//       exec to the settled picture; with --pictures N the window must have
+//       shown N different pictures before its stillness counts (a window
+//       that maps empty and stays so for longer than --settle while its page
+//       is still loading is not painted yet). Prints {"pid", "mapped_ms", "painted_ms",
 //       "looks_painted_ms"} (the last: the first picture that looks like the
 //       settled one, as a second paint of anti-aliased edges differs slightly;
 //       --trace also says how much each picture changed)
@@ -219,11 +222,11 @@ double visibly_settled(const std::vector<Sample>& samples) {
   return samples.back().ms;
 }
 
-// Follows the window's pictures until none changes for `settle_ms`; returns
-// every picture seen, each with when it was first seen since `t0` (and its
-// pixels when `keep_pixels`).
+// Follows the window's pictures until none changes for `settle_ms` after at
+// least `min_pictures` different ones; returns every picture seen, each with
+// when it was first seen since `t0` (and its pixels when `keep_pixels`).
 std::vector<Sample> follow(const X& x, Window w, Clock::time_point t0, double settle_ms,
-                           double timeout_ms, bool keep_pixels = false) {
+                           double timeout_ms, bool keep_pixels = false, size_t min_pictures = 1) {
   std::vector<Sample> samples;
   double last_change = ms_since(t0);
   auto take = [&] {
@@ -238,7 +241,8 @@ std::vector<Sample> follow(const X& x, Window w, Clock::time_point t0, double se
     }
   };
   take();
-  while (ms_since(t0) - last_change < settle_ms && ms_since(t0) < timeout_ms) {
+  while ((samples.size() < min_pictures || ms_since(t0) - last_change < settle_ms) &&
+         ms_since(t0) < timeout_ms) {
     if (wait_event(x, 5) && drain(x)) take();
   }
   return samples;
@@ -283,6 +287,7 @@ struct Opts {
   double pause = 400;
   int skip_left = 0;
   int inset = 0;
+  size_t pictures = 1;
   bool trace = false;
   std::vector<std::string> rest;
 };
@@ -315,6 +320,8 @@ Opts parse(int argc, char** argv, int from) {
       o.skip_left = std::stoi(value());
     } else if (a == "--inset") {
       o.inset = std::stoi(value());
+    } else if (a == "--pictures") {
+      o.pictures = static_cast<size_t>(std::max(1, std::stoi(value())));
     } else if (a == "--trace") {
       o.trace = true;
     } else {
@@ -357,7 +364,7 @@ int launch(const Opts& o) {
   watch(x, *w);
   while (!viewable(x, *w) && ms_since(t0) < o.timeout) usleep(500);
   const double mapped = ms_since(t0);
-  const auto samples = follow(x, *w, t0, o.settle, o.timeout, true);
+  const auto samples = follow(x, *w, t0, o.settle, o.timeout, true, o.pictures);
   if (samples.empty()) die("the window's pixels could not be read");
   // Consecutive equal pictures are one sample: the last is the settled one.
   const double painted = samples.back().ms;

@@ -106,7 +106,9 @@ class World {
   // Starts a program through the probe; resolves with its pid and when its
   // window was mapped and showed its settled picture.
   launch(cmd, { title = "", settle = 2000 } = {}) {
-    const r = spawnSync(PROBE, ["launch", "--title", title, "--settle", String(settle), "--log", join(this.root, "program.log"), ...(opts.trace ? ["--trace"] : []), "--", ...cmd], {
+    // Every window measured maps empty before its page shows: its stillness
+    // counts only from its second picture, however long the page takes.
+    const r = spawnSync(PROBE, ["launch", "--title", title, "--settle", String(settle), "--pictures", "2", "--log", join(this.root, "program.log"), ...(opts.trace ? ["--trace"] : []), "--", ...cmd], {
       env: this.env,
       encoding: "utf8",
       stdio: ["ignore", "pipe", "pipe"],
