@@ -33,6 +33,7 @@ import { errorText } from "../data/store";
 import { appContainerStyle } from "./theme";
 import { useBoard } from "./useBoard";
 import { SaveFailureNotice } from "./SaveFailureNotice";
+import { UnsavedCopiesNotice } from "./UnsavedCopiesNotice";
 import { useSaves } from "./useSaves";
 import { useGuideLanguage, type GuideAtStartup } from "./useGuideLanguage";
 import { FloatingHud, useHud } from "./useHud";
@@ -560,6 +561,7 @@ export default function App({ startup }: AppProps = {}) {
         onRetry={saves.retryNow}
       />
       <PageReloadNotice language={settings.language} />
+      <UnsavedCopiesNotice language={settings.language} />
       <FloatingHud hud={hud} abovePlayer={audio.isPlayerVisible} />
     </div>,
   );

@@ -184,6 +184,12 @@ const en = {
   "page_reloaded.lost":
     "Anything typed in a dialog that was open and not yet saved was lost. Saved changes are kept.",
   "page_reloaded.dismiss": "OK",
+  "unsaved_copies.title": "Changes were saved elsewhere",
+  "unsaved_copies.body":
+    "Lumarix last ended before it could save some changes to its own files, so it wrote them here instead:",
+  "unsaved_copies.hint":
+    "Your board does not include these changes. The files are kept until you delete them.",
+  "unsaved_copies.dismiss": "OK",
   "save_failed.title": "Not saved",
   "save_failed.settings": "Changes to the settings",
   "save_failed.board": "Changes to the board (widgets, tabs or profiles)",

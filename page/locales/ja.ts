@@ -183,6 +183,12 @@ const ja = {
   "page_reloaded.lost":
     "開いていたダイアログに入力した未保存の内容は失われました。保存済みの変更は残っています。",
   "page_reloaded.dismiss": "OK",
+  "unsaved_copies.title": "変更を別の場所に保存しました",
+  "unsaved_copies.body":
+    "前回の終了時に一部の変更を通常のファイルに保存できなかったため、次の場所に書き出しました:",
+  "unsaved_copies.hint":
+    "これらの変更はボードに反映されていません。ファイルは削除するまで残ります。",
+  "unsaved_copies.dismiss": "OK",
   "save_failed.title": "保存されていません",
   "save_failed.settings": "設定の変更",
   "save_failed.board": "ボードの変更（ウィジェット・タブ・プロファイル）",

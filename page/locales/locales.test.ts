@@ -28,6 +28,10 @@ const ENGLISH_FALLBACK_KEYS = [
   "page_reloaded.memory",
   "page_reloaded.lost",
   "page_reloaded.dismiss",
+  "unsaved_copies.title",
+  "unsaved_copies.body",
+  "unsaved_copies.hint",
+  "unsaved_copies.dismiss",
   "settings.shortcut.no_portal",
   "settings.shortcut.desktop_trigger",
   "settings.backup.widgets_left_out",
@@ -97,7 +101,7 @@ describe("interface text tables", () => {
   it("has exactly the ten language tables and 165 English keys", () => {
     expect([...TABLE_LANGUAGES].sort()).toEqual([...CODES].sort());
     expect(Object.keys(translationTables).sort()).toEqual([...CODES].sort());
-    expect(englishKeys).toHaveLength(165);
+    expect(englishKeys).toHaveLength(169);
     expect(ENGLISH_FALLBACK_KEYS.every((key) => key in en)).toBe(true);
   });
 

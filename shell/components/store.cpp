@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -152,14 +153,14 @@ Result<void> JsonStore::check_room(const std::string& key, size_t text_bytes) co
 Result<void> JsonStore::set(const std::string& key, Json value) {
   Entry entry{std::move(value), std::nullopt, {}};
   entry.text_bytes = json_text(std::get<Json>(entry.value)).size();
-  if (auto room = check_room(key, *entry.text_bytes); !room) return room;
+  if (auto room = check_room(key, *entry.text_bytes); !room) return note_set(key, room);
   entries_.insert_or_assign(key, std::move(entry));
   ++changes_;
-  return {};
+  return note_set(key, {});
 }
 
 Result<void> JsonStore::set_text(const std::string& key, std::string text, std::string tag) {
-  if (auto room = check_room(key, text.size()); !room) return room;
+  if (auto room = check_room(key, text.size()); !room) return note_set(key, room);
   // Lone surrogates are kept as U+FFFD, as the page is told to send them;
   // the text keeps its length, so later changes to it still fall where the
   // page counts.
@@ -168,13 +169,32 @@ Result<void> JsonStore::set_text(const std::string& key, std::string text, std::
   // back with the shell's depth bound.
   bool too_deep = false;
   if (!json_text_valid(text, kMaxJsonDepth - 1, &too_deep)) {
-    return err(too_deep ? "nested deeper than " + std::to_string(kMaxJsonDepth - 1) + " levels"
-                        : std::string("not a JSON value"));
+    return note_set(
+        key, err(too_deep ? "nested deeper than " + std::to_string(kMaxJsonDepth - 1) + " levels"
+                          : std::string("not a JSON value")));
   }
   const size_t bytes = text.size();
   entries_.insert_or_assign(key, Entry{std::move(text), bytes, std::move(tag)});
   ++changes_;
-  return {};
+  return note_set(key, {});
+}
+
+Result<void> JsonStore::note_set(const std::string& key, Result<void> result) {
+  if (result) {
+    refused_.erase(key);
+  } else {
+    refused_.insert_or_assign(key, result.error());
+  }
+  return result;
+}
+
+std::optional<std::string> JsonStore::unsaved_error() const {
+  if (pending() && write_error_) return write_error_;
+  if (!refused_.empty()) {
+    const auto& [key, reason] = *refused_.begin();
+    return "a new value of " + json_text(Json(key)) + " was refused: " + reason;
+  }
+  return std::nullopt;
 }
 
 Result<void> JsonStore::change_text(const std::string& key, const std::string& base, size_t at,
@@ -198,6 +218,7 @@ Result<void> JsonStore::change_text(const std::string& key, const std::string& b
 }
 
 bool JsonStore::erase(const std::string& key) {
+  refused_.erase(key);
   if (entries_.erase(key) == 0) return false;
   ++changes_;
   return true;
@@ -221,6 +242,7 @@ std::vector<std::string> JsonStore::keys() const {
 
 Result<void> JsonStore::load() {
   entries_.clear();
+  refused_.clear();
   // What is held now is what the file holds (or will, once moved aside).
   stored_ = ++changes_;
   write_error_.reset();
@@ -440,6 +462,11 @@ void StoreComponent::write(const std::shared_ptr<JsonStore>& store, Written done
 
 bool StoreComponent::writing() const { return writes_ && writes_->under_way > 0; }
 
+bool StoreComponent::unsaved() const {
+  return std::any_of(stores_.begin(), stores_.end(),
+                     [](const auto& entry) { return entry.second->unsaved(); });
+}
+
 void StoreComponent::when_idle(std::function<void()> fn) {
   if (writing()) {
     writes_->when_idle.push_back(std::move(fn));
@@ -450,7 +477,7 @@ void StoreComponent::when_idle(std::function<void()> fn) {
 
 void StoreComponent::finish_writes(std::function<void(std::optional<std::string>)> done) {
   for (const auto& [path, store] : stores_) {
-    if (!store->unsaved()) continue;
+    if (!store->pending()) continue;
     auto it = writes_->submitted.find(store->relative());
     // A write of these changes under way is waited for, not repeated.
     if (it != writes_->submitted.end() && it->second >= store->changes()) continue;
@@ -459,12 +486,79 @@ void StoreComponent::finish_writes(std::function<void(std::optional<std::string>
   when_idle([this, done = std::move(done)] {
     for (const auto& [path, store] : stores_) {
       if (!store->unsaved()) continue;
+      auto error = store->unsaved_error();
       // Changed while it was written: written again.
-      if (!store->write_error()) return finish_writes(done);
-      return done(*store->write_error());
+      if (!error) return finish_writes(done);
+      return done(*error);
     }
     done(std::nullopt);
   });
+}
+
+namespace {
+
+// Makes a new folder "<prefix><time>" in `place` (with "-2", "-3", ...
+// while the name is taken); never one that was there.
+Result<fs::path> make_new_folder(const fs::path& place, std::string_view prefix) {
+  auto top = open_folder(place, true);
+  if (!top) return err(top.error());
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32] = {};
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  const std::string base = std::string(prefix) + stamp;
+  for (int i = 1; i < 100; ++i) {
+    const std::string name = i == 1 ? base : base + "-" + std::to_string(i);
+    if (::mkdirat(top->get(), name.c_str(), 0700) == 0) return place / name;
+    if (errno != EEXIST) {
+      return err("cannot make " + lossy_utf8((place / name).string()) + ": " +
+                 std::strerror(errno));
+    }
+  }
+  return err("cannot make a new folder in " + lossy_utf8(place.string()));
+}
+
+}  // namespace
+
+Result<std::optional<fs::path>> StoreComponent::write_unsaved_copies(const fs::path& elsewhere) {
+  std::vector<std::pair<fs::path, std::string>> files;
+  std::string refused;
+  for (const auto& [path, store] : stores_) {
+    const std::string name = lossy_utf8(store->relative().string());
+    if (store->pending()) {
+      if (auto text = store->file_text()) {
+        files.emplace_back(store->relative(), std::move(*text));
+      } else {
+        refused.append(name).append(": ").append(text.error()).append("\n");
+      }
+    }
+    for (const auto& [key, reason] : store->refused()) {
+      refused.append(name).append(", ").append(json_text(Json(key))).append(": ");
+      refused.append(reason).append("\n");
+    }
+  }
+  if (files.empty() && refused.empty()) return std::optional<fs::path>();
+  if (!refused.empty()) files.emplace_back("refused.txt", std::move(refused));
+  std::string failed;
+  for (const fs::path& place : {base_, elsewhere}) {
+    if (place.empty()) continue;
+    auto folder = make_new_folder(place, kUnsavedPrefix);
+    for (const auto& [relative, text] : files) {
+      if (!folder) break;
+      if (auto written = JsonStore::write_file(*folder, relative, text); !written) {
+        folder = err(written.error());
+      }
+    }
+    if (folder) {
+      log_err("Store: changes not written to their files were written to " +
+              lossy_utf8(folder->string()));
+      return std::optional<fs::path>(*folder);
+    }
+    failed += (failed.empty() ? "" : "; ") + folder.error();
+  }
+  log_err("Store: changes not written to their files are lost: " + failed);
+  return err(failed);
 }
 
 Result<std::shared_ptr<JsonStore>> StoreComponent::open(const std::string& relative) {
@@ -545,7 +639,7 @@ bool StoreComponent::handle(std::string_view op, Invoke& call) {
                true;
       }
       auto& json = text->get_ref<std::string&>();
-      if (auto room = s.check_room(*key, json.size()); !room) {
+      if (auto room = s.note_set(*key, s.check_room(*key, json.size())); !room) {
         return reply.reject(room.error()), true;
       }
       if (auto r = s.set_text(*key, std::move(json), std::move(*tag)); !r) {

@@ -186,6 +186,11 @@ class GtkClipboardSource final : public ClipboardSource {
   std::vector<Task> tasks_;
 };
 
+class GtkSessionEnd;
+struct GtkSessionEndDeleter {
+  void operator()(GtkSessionEnd* watch) const;
+};
+
 class GtkPlatform final : public Platform {
  public:
   explicit GtkPlatform(const PlatformOptions& options);
@@ -219,6 +224,9 @@ class GtkPlatform final : public Platform {
                                std::function<void(DragResult)> done) override;
   Result<std::unique_ptr<ScreenSampler>> open_screen_sampler() override;
   DesktopColorPicker* desktop_color_picker() override;
+  void watch_session_end(const SessionEndHandlers& handlers) override;
+  bool hold_session_end(const std::string& reason) override;
+  void release_session_end() override;
 
   [[nodiscard]] WebKitWebContext* web_context() const { return context_; }
   // A context that keeps no data beyond the run, made on first use.
@@ -248,6 +256,7 @@ class GtkPlatform final : public Platform {
   ClipboardReader clipboard_reader_;
   std::unique_ptr<HotkeyBackend> hotkeys_;            // created on first use
   std::unique_ptr<DesktopColorPicker> color_picker_;  // Wayland sessions, on first use
+  std::unique_ptr<GtkSessionEnd, GtkSessionEndDeleter> session_end_;
   std::vector<GtkNativeWindow*> windows_;
   GtkNativeWindow* automation_target_ = nullptr;  // the first window, driven by WebDriver
   int exit_code_ = 0;

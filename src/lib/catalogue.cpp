@@ -13,6 +13,7 @@
 #include "commands/window_commands.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
+#include "lib/unsaved_copies.hpp"
 #include "process_info/running_apps.hpp"
 #include "shell/app.hpp"
 
@@ -67,6 +68,14 @@ std::vector<CommandSpec> make_catalogue() {
        [](const CommandArgs& a) -> shell::Result<shell::Json> {
          auto entry = a.app->platform().opener().text_editor_entry();
          return entry ? shell::Json(*entry) : shell::Json(nullptr);
+       },
+       {}},
+      {"close_unsaved_copies_notice",
+       {{"app", K::App}},
+       [](const CommandArgs& a) -> shell::Result<shell::Json> {
+         auto r = close_unsaved_copies_notice(a.app->paths());
+         if (!r) return shell::err(r.error());
+         return shell::Json(nullptr);
        },
        {}},
       {"is_directory",

@@ -2,6 +2,7 @@
 
 #include "lib/host_settings.hpp"
 #include "lib/show_window.hpp"
+#include "lib/unsaved_copies.hpp"
 #include "shell/components/global_shortcut.hpp"
 #include "shell/log.hpp"
 
@@ -52,6 +53,7 @@ shell::Result<void> setup_app_with(shell::App& app, const TrayDeps& tray) {
   }
 
   build_tray(app, tray);
+  tell_unsaved_copies(app);
   return {};
 }
 

@@ -2,7 +2,8 @@
 """A stand-in for the desktop portal, for headless tests.
 
 Owns org.freedesktop.portal.Desktop on the test's session bus and speaks
-the documented GlobalShortcuts and Screenshot.PickColor interfaces: each
+the documented GlobalShortcuts, Screenshot.PickColor and Inhibit (the
+session monitor and the logout inhibition) interfaces: each
 call answers with a Request object path and gives its result later through
 that object's Response signal.
 
@@ -14,6 +15,10 @@ It prints one line per event on standard output, flushed at once:
     close <session path>
     pickcolor
     forged
+    monitor <session path>                               (CreateMonitor)
+    inhibit <flags> <reason>                             (Inhibit)
+    uninhibit                                            (its Request closed)
+    queryend-response <session path>                     (QueryEndResponse)
 
 and reads commands, one a line, on standard input:
 
@@ -30,6 +35,9 @@ and reads commands, one a line, on standard input:
     answer <kind>                           how the next binds are answered
     confirm                                 answers the bind held back
     pickfail                                the waiting PickColor fails (2)
+    state <n>                               sends StateChanged to the monitor
+                                            (2: the session is about to end,
+                                            3: it ends)
 
 Answers: "documented" (the default) binds what BindShortcuts names;
 "session-only" binds only the shortcuts CreateSession's options named, as
@@ -58,6 +66,7 @@ SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 SCREENSHOT = "org.freedesktop.portal.Screenshot"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
+INHIBIT = "org.freedesktop.portal.Inhibit"
 PROPS = "org.freedesktop.DBus.Properties"
 
 
@@ -80,6 +89,15 @@ class Request(dbus.service.Object):
     @dbus.service.signal(REQUEST, signature="ua{sv}")
     def Response(self, response, results):
         pass
+
+
+class Inhibition(Request):
+    """An Inhibit call's request: the inhibition lasts until it is closed."""
+
+    @dbus.service.method(REQUEST, in_signature="", out_signature="")
+    def Close(self):
+        say("uninhibit")
+        self.remove_from_connection()
 
 
 class Session(dbus.service.Object):
@@ -114,6 +132,7 @@ class Portal(dbus.service.Object):
         self.answer = "documented"
         self.held = None
         self.client = None
+        self.monitor = None
 
     def _request(self, sender, options):
         token = str(options.get("handle_token", "t%d" % id(options)))
@@ -198,6 +217,34 @@ class Portal(dbus.service.Object):
         say("pickcolor")
         return dbus.ObjectPath(path)
 
+    @dbus.service.method(INHIBIT, in_signature="sa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def CreateMonitor(self, window, options, sender=None):
+        request, path = self._request(sender, options)
+        self.monitor = "%s/session/%s/%s" % (PATH, sender_part(sender),
+                                             options["session_handle_token"])
+        Session(self.bus, self.monitor, [], self)
+        say("monitor %s" % self.monitor)
+        self._answer_later(request, 0, {"session_handle": dbus.String(self.monitor)})
+        return dbus.ObjectPath(path)
+
+    @dbus.service.method(INHIBIT, in_signature="sua{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def Inhibit(self, window, flags, options, sender=None):
+        token = str(options.get("handle_token", "t%d" % id(options)))
+        path = "%s/request/%s/%s" % (PATH, sender_part(sender), token)
+        Inhibition(self.bus, path)
+        say("inhibit %d %s" % (flags, options.get("reason", "")))
+        return dbus.ObjectPath(path)
+
+    @dbus.service.method(INHIBIT, in_signature="o", out_signature="")
+    def QueryEndResponse(self, session):
+        say("queryend-response %s" % session)
+
+    @dbus.service.signal(INHIBIT, signature="oa{sv}")
+    def StateChanged(self, session, state):
+        pass
+
     @dbus.service.method(PROPS, in_signature="ss", out_signature="v")
     def Get(self, interface, prop):
         if interface == SHORTCUTS and self.silent:
@@ -239,6 +286,10 @@ class Portal(dbus.service.Object):
             session.end()
         elif parts[0] == "forge":
             self.forge(parts[1], parts[2])
+        elif parts[0] == "state" and self.monitor:
+            self.StateChanged(dbus.ObjectPath(self.monitor), {
+                "screensaver-active": dbus.Boolean(False),
+                "session-state": dbus.UInt32(int(parts[1]))})
         elif parts[0] == "pickfail" and self.picking:
             self.picking.Response(dbus.UInt32(2), empty)
             self.picking = None

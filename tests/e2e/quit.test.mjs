@@ -2,13 +2,18 @@
 // for the writes under way, saying so. Quit with changes that cannot be
 // stored asks before anything is dropped: Cancel keeps the program running,
 // Try Again asks again while the store still cannot write, and once it can,
-// the change is stored and the program ends.
+// the change is stored and the program ends. The same at the session's end
+// where the desktop asks first (the logout is held meanwhile); where nobody
+// can be asked (a signal), the change is written aside and the next start
+// says where.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { By, Key, until } from "selenium-webdriver";
 import { BIN, World, waitFor } from "./harness.mjs";
+
+const PORTAL = new URL("./portal_standin.py", import.meta.url).pathname;
 
 // The program's windows titled "Lumarix" other than its main window: the
 // question asked at Quit.
@@ -21,19 +26,36 @@ async function answer(w, key) {
   w.x("xdotool", ["key", "--clearmodifiers", key]);
 }
 
-test("Quit with a change the store cannot write asks, and stores it once it can", async (t) => {
+// A program started on a stored board whose start has been saved, with a
+// change (the window pinned on top) that the store cannot write: its folder
+// made read-only. `before` prepares the world before the start.
+async function storeWorld(t, { before = async () => {} } = {}) {
   const w = await World.create();
   t.after(() => w.close());
   await w.startSessionBus();
+  await before(w);
   w.writeStore({ settings: { language: "en", alwaysOnTop: false, checkForUpdates: false } });
   const d = await w.launch();
   await d.wait(until.elementLocated(By.css('[data-testid="main-content"]')), 30000);
   const stored = () => JSON.parse(readFileSync(w.storePath, "utf8"));
   await waitFor(() => stored().profile_data !== undefined, { what: "the start's save" });
+  const unwritableChange = async () => {
+    const makeWritable = w.makeDataDirReadOnly();
+    await d.actions().keyDown(Key.CONTROL).sendKeys("t").keyUp(Key.CONTROL).perform();
+    await d.wait(until.elementLocated(By.css('[data-testid="save-failure"]')), 30000);
+    return makeWritable;
+  };
+  return { w, d, stored, unwritableChange };
+}
 
-  const makeWritable = w.makeDataDirReadOnly();
-  await d.actions().keyDown(Key.CONTROL).sendKeys("t").keyUp(Key.CONTROL).perform();
-  await d.wait(until.elementLocated(By.css('[data-testid="save-failure"]')), 30000);
+// The folders of changes written aside in the program's local data folder.
+const localData = (w) => join(w.env.XDG_DATA_HOME, "app.lumarix.lmx");
+const writtenAside = (w) =>
+  existsSync(localData(w)) ? readdirSync(localData(w)).filter((name) => name.startsWith("unsaved-")) : [];
+
+test("Quit with a change the store cannot write asks, and stores it once it can", async (t) => {
+  const { w, stored, unwritableChange } = await storeWorld(t);
+  const makeWritable = await unwritableChange();
 
   await w.clickTrayMenu("Quit");
   await answer(w, "Escape"); // Cancel
@@ -50,6 +72,71 @@ test("Quit with a change the store cannot write asks, and stores it once it can"
   await answer(w, "Return"); // Try Again
   await waitFor(() => w.programPids().length === 0, { what: "the program to end", timeout: 30000 });
   assert.equal(stored().settings.alwaysOnTop, true);
+});
+
+test("ended by a signal with a change the store cannot write: the change is written aside, and the next start says where", async (t) => {
+  const { w, stored, unwritableChange } = await storeWorld(t);
+  const makeWritable = await unwritableChange();
+  for (const pid of w.programPids()) process.kill(pid, "SIGTERM");
+  await waitFor(() => w.programPids().length === 0, { what: "the program to end", timeout: 30000 });
+  const [folder, ...more] = writtenAside(w);
+  assert.ok(folder, "a folder of changes written aside");
+  assert.deepEqual(more, []);
+  const copy = JSON.parse(readFileSync(join(localData(w), folder, "store.json"), "utf8"));
+  assert.equal(copy.settings.alwaysOnTop, true);
+  assert.equal(stored().settings.alwaysOnTop, false, "the live file is left as it was");
+
+  makeWritable();
+  const d = await w.launch();
+  const notice = await d.wait(until.elementLocated(By.css('[data-testid="unsaved-copies"]')), 30000);
+  const shown = await notice.findElements(By.css('[data-testid="unsaved-copies-folder"]'));
+  assert.deepEqual(await Promise.all(shown.map((e) => e.getText())), [join(localData(w), folder)]);
+  await notice.findElement(By.css("button")).click();
+  await waitFor(() => existsSync(join(localData(w), folder, ".notice-closed")), { what: "the notice marked closed" });
+});
+
+test("the desktop asks before its session ends: the logout is held and the user asked only while changes are not stored", async (t) => {
+  let portal;
+  const { w, d, stored, unwritableChange } = await storeWorld(t, {
+    before: async (world) => {
+      world.env.XDG_CURRENT_DESKTOP = "Test";
+      portal = await world.startHelper(PORTAL, [], "the stand-in portal", { stdin: "pipe" });
+    },
+  });
+  const send = (line) => portal.stdin.write(`${line}\n`);
+  const count = (pattern, from = 0) => (portal.log.slice(from).match(pattern) ?? []).length;
+  await waitFor(() => /^monitor /m.test(portal.log), { what: "the session monitor" });
+
+  // Everything stored: answered at once, nothing asked, and nothing held
+  // (but for a moment while a write under way ends).
+  send("state 2");
+  await waitFor(() => count(/^queryend-response /gm) === 1, { what: "the answer" });
+  await waitFor(() => count(/^inhibit /gm) === count(/^uninhibit$/gm), { what: "no hold" });
+  assert.equal(questions(w).length, 0);
+
+  const makeWritable = await unwritableChange();
+  const from = portal.log.length;
+  send("state 2");
+  await waitFor(() => count(/^queryend-response /gm, from) === 1, { what: "the second answer" });
+  // Held before the answer.
+  const lines = portal.log.slice(from).trim().split("\n");
+  assert.deepEqual(lines.slice(0, 2), ["inhibit 1 Changes are not saved", lines[1]], lines.join("\n"));
+  assert.match(lines[1], /^queryend-response /);
+  await answer(w, "Escape"); // Cancel: the program runs on, the logout stays held
+  await waitFor(() => questions(w).length === 0, { what: "the question to go" });
+  assert.equal(count(/^uninhibit$/gm, from), 0);
+
+  // Stored once the folder is writable again: no longer held.
+  makeWritable();
+  await d.findElement(By.css('[data-testid="save-failure"] button')).click();
+  await waitFor(() => stored().settings.alwaysOnTop === true, { what: "the change stored" });
+  await waitFor(() => count(/^uninhibit$/gm, from) === 1, { what: "the hold to go" });
+  assert.equal(w.programPids().length > 0, true);
+
+  // The session ends: the program ends, nothing written aside.
+  send("state 3");
+  await waitFor(() => w.programPids().length === 0, { what: "the program to end", timeout: 30000 });
+  assert.deepEqual(writtenAside(w), []);
 });
 
 test("a slow disk never holds the window, and Quit waits for its writes, saying so", async (t) => {

@@ -46,6 +46,7 @@ TEST(Catalogue, ListsEveryCommandOnce) {
                                           "get_update_document_url",
                                           "pick_screen_color",
                                           "open_devtools",
+                                          "close_unsaved_copies_notice",
                                           "greet"};
   std::set<std::string> names;
   for (const auto& c : lmx::command_catalogue()) {

@@ -563,6 +563,18 @@ class Platform final : public shell::Platform {
   }
   DesktopPicker desktop_picker;
   bool desktop_picker_on = false;  // a Wayland session's picker
+  void watch_session_end(const shell::SessionEndHandlers& handlers) override {
+    session_end = handlers;
+  }
+  bool hold_session_end(const std::string& reason) override {
+    if (!session_monitor) return false;
+    held_for = reason;
+    return true;
+  }
+  void release_session_end() override { held_for.reset(); }
+  shell::SessionEndHandlers session_end;
+  bool session_monitor = true;          // the desktop takes a hold
+  std::optional<std::string> held_for;  // the reason the session's end is held for
   shell::Result<void> start_file_drag(shell::NativeWindow& window, const shell::FileDrag& drag,
                                       std::function<void(shell::DragResult)> done) override {
     if (!fail_drag.empty()) return shell::err(fail_drag);

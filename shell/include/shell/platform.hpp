@@ -191,6 +191,21 @@ struct FileDrag {
 
 enum class DragResult { Dropped, Cancelled };
 
+// How the end of the desktop session reaches the program.
+struct SessionEndHandlers {
+  // The desktop asks whether its session may end (main loop). It waits for
+  // the program only while hold_session_end() holds it, asked for from
+  // here, and where it allows that.
+  std::function<void()> query_end;
+  // The session ends now, or the process is asked to end (SIGTERM, SIGHUP,
+  // SIGINT): nobody can be asked any more (main loop). The program ends
+  // itself from here, promptly.
+  std::function<void()> ending;
+  // The display went away: called where that is found, on the main thread,
+  // in no state to run the loop; the process ends as soon as it returns.
+  std::function<void()> display_lost;
+};
+
 struct PlatformOptions {
   std::string identifier;
   std::string local_data_dir;  // web view data and cache go below it
@@ -254,6 +269,16 @@ class Platform {
   // the X server holds no other program's pixels); null where a screen
   // sampler reads the screen. Main thread.
   virtual DesktopColorPicker* desktop_color_picker() { return nullptr; }
+  // Starts telling `handlers` of the session's end; once, main thread.
+  virtual void watch_session_end(const SessionEndHandlers& /*handlers*/) {}
+  // Asks the desktop to keep its session from ending, giving `reason`,
+  // until release_session_end(). False where the desktop takes no such
+  // request (no session monitor). Main thread.
+  virtual bool hold_session_end(const std::string& reason) {
+    (void)reason;
+    return false;
+  }
+  virtual void release_session_end() {}
 };
 
 // Defined by the backend linked into the program.

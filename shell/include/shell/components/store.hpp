@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -68,6 +69,7 @@ class JsonStore {
   [[nodiscard]] bool has(const std::string& key) const { return entries_.contains(key); }
   void clear() {
     entries_.clear();
+    refused_.clear();
     ++changes_;
   }
   [[nodiscard]] size_t size() const { return entries_.size(); }
@@ -97,9 +99,23 @@ class JsonStore {
   [[nodiscard]] uint64_t changes() const { return changes_; }
   void written(uint64_t changes, const Result<void>& result);
   // Whether the store holds changes that are not on disk.
-  [[nodiscard]] bool unsaved() const { return stored_ != changes_; }
+  [[nodiscard]] bool pending() const { return stored_ != changes_; }
   // Why the last write failed, while no later one succeeded.
   [[nodiscard]] const std::optional<std::string>& write_error() const { return write_error_; }
+  // A value refused by set() or set_text() is a change its caller still
+  // holds and the store does not: kept as not saved, with the reason, until
+  // the key is set, erased or the store cleared or read again.
+  [[nodiscard]] const std::map<std::string, std::string, std::less<>>& refused() const {
+    return refused_;
+  }
+  // Notes `result` of setting `key` (by set(), set_text() or the caller's
+  // own check before either): a refusal is kept, a success clears it.
+  Result<void> note_set(const std::string& key, Result<void> result);
+  // Whether changes are not on disk: pending, or refused.
+  [[nodiscard]] bool unsaved() const { return pending() || !refused_.empty(); }
+  // Why changes are not on disk: the failed write's reason, else the first
+  // refused value's; none while a write of them may still succeed.
+  [[nodiscard]] std::optional<std::string> unsaved_error() const;
 
  private:
   // A value, or the checked JSON text of one, with the length of its text
@@ -120,6 +136,7 @@ class JsonStore {
   std::filesystem::path relative_;
   std::filesystem::path path_;
   std::map<std::string, Entry, std::less<>> entries_;
+  std::map<std::string, std::string, std::less<>> refused_;
   std::optional<std::string> recovered_;
   bool blocked_ = false;  // the unreadable file could not be moved aside
   uint64_t changes_ = 0;
@@ -153,11 +170,24 @@ class StoreComponent final : public Component {
   void write(const std::shared_ptr<JsonStore>& store, Written done = {});
   // Whether a write is under way or waiting.
   [[nodiscard]] bool writing() const;
+  // Whether a store holds changes not on disk (pending or refused).
+  [[nodiscard]] bool unsaved() const;
   // Main thread, before the program ends: writes every store that holds
   // changes not on disk, and once no write is under way calls `done` on the
   // main loop with the error of a store whose changes are still not on
   // disk, or with none when everything is.
   void finish_writes(std::function<void(std::optional<std::string> error)> done);
+
+  // The prefix of the folders that write_unsaved_copies() makes.
+  static constexpr std::string_view kUnsavedPrefix = "unsaved-";
+  // Main thread, when the process must end with changes not on disk: writes
+  // the text of every store holding changes not written into a new folder
+  // "unsaved-<time>" (never over a live file), each at its own relative
+  // path, with "refused.txt" listing the values the stores refused. The
+  // folder goes beside the stores, else into `elsewhere`. Gives the folder,
+  // none when every store is on disk, and fails when no folder took them.
+  Result<std::optional<std::filesystem::path>> write_unsaved_copies(
+      const std::filesystem::path& elsewhere);
 
  private:
   struct Writes;
