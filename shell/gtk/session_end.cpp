@@ -33,11 +33,18 @@ constexpr uint32_t kInhibitLogout = 1;
 constexpr int kCallMs = 5000;
 constexpr PortalTimeouts kMonitorTimeouts{kCallMs, kCallMs};
 
-// Xlib's handler for a connection that broke, for every connection: it
-// only returns, so that each connection's own exit handler decides (the
-// program's display: session_end_display_lost below; any other: Xlib's
-// default, which ends the process).
-int on_io_error(Display* /*display*/) { return 0; }
+// Xlib's handler for a connection that broke, for every connection: the
+// program's display goes on to its own exit handler (on_display_lost below,
+// which writes aside what is not stored); any other connection ends the
+// process at once, as GDK's handler did.
+int on_io_error(Display* display) {
+  GdkDisplay* main = gdk_display_get_default();
+  if (main == nullptr || !GDK_IS_X11_DISPLAY(main) ||
+      display != gdk_x11_display_get_xdisplay(main)) {
+    std::_Exit(1);
+  }
+  return 0;
+}
 
 }  // namespace
 

@@ -95,6 +95,19 @@ test("ended by a signal with a change the store cannot write: the change is writ
   await waitFor(() => existsSync(join(localData(w), folder, ".notice-closed")), { what: "the notice marked closed" });
 });
 
+test("the display gone with a change the store cannot write: the change is written aside", async (t) => {
+  const { w, stored, unwritableChange } = await storeWorld(t);
+  await unwritableChange();
+  w.procs.find((p) => p.spawnfile === "Xvfb").kill("SIGKILL");
+  await waitFor(() => w.programPids().length === 0, { what: "the program to end", timeout: 30000 });
+  const [folder, ...more] = writtenAside(w);
+  assert.ok(folder, "a folder of changes written aside");
+  assert.deepEqual(more, []);
+  const copy = JSON.parse(readFileSync(join(localData(w), folder, "store.json"), "utf8"));
+  assert.equal(copy.settings.alwaysOnTop, true);
+  assert.equal(stored().settings.alwaysOnTop, false);
+});
+
 test("the desktop asks before its session ends: the logout is held and the user asked only while changes are not stored", async (t) => {
   let portal;
   const { w, d, stored, unwritableChange } = await storeWorld(t, {
