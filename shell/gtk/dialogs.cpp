@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 
 #include "internal.hpp"
@@ -90,11 +91,6 @@ GtkWidget* make_chooser(NativeWindow* parent, const FileDialogOptions& o,
   return chooser;
 }
 
-template <class Fn>
-struct Pending {
-  Fn done;
-};
-
 // GTK is still delivering the event that answered a dialog (a Return key
 // press, a click) when the response signal runs: hiding or destroying the
 // dialog there makes GTK hand the rest of that event to unrealized widgets.
@@ -145,17 +141,13 @@ void add_scrolled_text(GtkMessageDialog* dialog, const std::string& text) {
   gtk_widget_show_all(scroller);
 }
 
-}  // namespace
-
-void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
-                         std::function<void(bool ok)> done) {
+// A message box with the text of `o` and GTK's own `buttons`.
+GtkWidget* message_box(NativeWindow* parent, const MessageDialogOptions& o,
+                       GtkButtonsType buttons) {
   GtkMessageType type = GTK_MESSAGE_INFO;
   if (o.kind == MessageDialogOptions::Kind::Warning) type = GTK_MESSAGE_WARNING;
   if (o.kind == MessageDialogOptions::Kind::Error) type = GTK_MESSAGE_ERROR;
   if (o.kind == MessageDialogOptions::Kind::Question) type = GTK_MESSAGE_QUESTION;
-  GtkButtonsType buttons = GTK_BUTTONS_OK;
-  if (o.buttons == MessageDialogOptions::Buttons::OkCancel) buttons = GTK_BUTTONS_OK_CANCEL;
-  if (o.buttons == MessageDialogOptions::Buttons::YesNo) buttons = GTK_BUTTONS_YES_NO;
   GtkWindow* p = parent_of(parent);
   const GtkDialogFlags flags = p != nullptr ? GTK_DIALOG_DESTROY_WITH_PARENT : GtkDialogFlags{};
   const bool scrolled = needs_scrolling(o.message);
@@ -167,75 +159,57 @@ void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
   if (scrolled) add_scrolled_text(GTK_MESSAGE_DIALOG(dialog), o.message);
   gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-  auto* pending = new Pending<std::function<void(bool)>>{std::move(done)};
+  return dialog;
+}
+
+// Shows `dialog` and runs `respond` once, at its first response (while the
+// dialog can still be read); the dialog goes once the main loop is idle.
+void show_until_answered(GtkWidget* dialog, std::function<void(GtkDialog*, gint)> respond) {
+  using Respond = std::function<void(GtkDialog*, gint)>;
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                     // Answered once: the dialog stays until idle.
                      g_signal_handlers_disconnect_by_data(d, data);
-                     std::unique_ptr<Pending<std::function<void(bool)>>> pd(
-                         static_cast<Pending<std::function<void(bool)>>*>(data));
+                     std::unique_ptr<Respond> respond(static_cast<Respond*>(data));
                      destroy_later(GTK_WIDGET(d));
-                     pd->done(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
+                     (*respond)(d, response);
                    }),
-                   pending);
+                   new Respond(std::move(respond)));
   gtk_widget_show(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
-namespace {
-
-// A message box with the text of `o` and no buttons yet.
-GtkWidget* message_box(NativeWindow* parent, const MessageDialogOptions& o) {
-  GtkMessageType type = GTK_MESSAGE_INFO;
-  if (o.kind == MessageDialogOptions::Kind::Warning) type = GTK_MESSAGE_WARNING;
-  if (o.kind == MessageDialogOptions::Kind::Error) type = GTK_MESSAGE_ERROR;
-  if (o.kind == MessageDialogOptions::Kind::Question) type = GTK_MESSAGE_QUESTION;
-  GtkWindow* p = parent_of(parent);
-  const GtkDialogFlags flags = p != nullptr ? GTK_DIALOG_DESTROY_WITH_PARENT : GtkDialogFlags{};
-  const bool scrolled = needs_scrolling(o.message);
-  GtkWidget* dialog =
-      scrolled ? gtk_message_dialog_new(p, flags, type, GTK_BUTTONS_NONE, nullptr)
-               : gtk_message_dialog_new(p, flags, type, GTK_BUTTONS_NONE, "%s", o.message.c_str());
-  if (scrolled) add_scrolled_text(GTK_MESSAGE_DIALOG(dialog), o.message);
-  gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
-  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-  return dialog;
-}
-
 }  // namespace
+
+void GtkDialogs::message(NativeWindow* parent, const MessageDialogOptions& o,
+                         std::function<void(bool ok)> done) {
+  GtkButtonsType buttons = GTK_BUTTONS_OK;
+  if (o.buttons == MessageDialogOptions::Buttons::OkCancel) buttons = GTK_BUTTONS_OK_CANCEL;
+  if (o.buttons == MessageDialogOptions::Buttons::YesNo) buttons = GTK_BUTTONS_YES_NO;
+  show_until_answered(message_box(parent, o, buttons),
+                      [done = std::move(done)](GtkDialog* /*dialog*/, gint response) {
+                        done(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
+                      });
+}
 
 void GtkDialogs::choose(NativeWindow* parent, const MessageDialogOptions& o,
                         const std::vector<std::string>& buttons,
                         std::function<void(size_t chosen)> done) {
-  GtkWidget* dialog = message_box(parent, o);
+  GtkWidget* dialog = message_box(parent, o, GTK_BUTTONS_NONE);
   for (size_t i = 0; i < buttons.size(); ++i) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<gint>(i));
   }
   if (!buttons.empty()) {
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
   }
-  struct Choice {
-    std::function<void(size_t)> done;
-    size_t last;
-  };
-  auto* pending = new Choice{std::move(done), buttons.empty() ? 0 : buttons.size() - 1};
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                     g_signal_handlers_disconnect_by_data(d, data);
-                     std::unique_ptr<Choice> choice(static_cast<Choice*>(data));
-                     destroy_later(GTK_WIDGET(d));
-                     // Closed without a button (Escape, the window's close): the last one.
-                     const size_t chosen =
-                         response >= 0 && static_cast<size_t>(response) <= choice->last
-                             ? static_cast<size_t>(response)
-                             : choice->last;
-                     choice->done(chosen);
-                   }),
-                   pending);
-  gtk_widget_show(dialog);
-  gtk_window_present(GTK_WINDOW(dialog));
+  const size_t last = buttons.empty() ? 0 : buttons.size() - 1;
+  show_until_answered(dialog, [done = std::move(done), last](GtkDialog* /*dialog*/, gint response) {
+    // Closed without a button (Escape, the window's close): the last one.
+    done(response >= 0 && static_cast<size_t>(response) <= last ? static_cast<size_t>(response)
+                                                                : last);
+  });
 }
 
 std::function<void()> GtkDialogs::notice(NativeWindow* parent, const MessageDialogOptions& o) {
-  GtkWidget* dialog = message_box(parent, o);
+  GtkWidget* dialog = message_box(parent, o, GTK_BUTTONS_NONE);
   gtk_window_set_deletable(GTK_WINDOW(dialog), FALSE);
   // Closing it would not end the wait it tells of.
   g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
@@ -256,51 +230,33 @@ void GtkDialogs::open(NativeWindow* parent, const FileDialogOptions& o,
   GtkWidget* chooser = make_chooser(
       parent, o,
       o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN);
-  using Fn = std::function<void(std::optional<std::vector<std::string>>)>;
-  auto* pending = new Pending<Fn>{std::move(done)};
-  g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                     // Answered once: the dialog stays until idle.
-                     g_signal_handlers_disconnect_by_data(d, data);
-                     std::unique_ptr<Pending<Fn>> pd(static_cast<Pending<Fn>*>(data));
-                     std::optional<std::vector<std::string>> out;
-                     if (response == GTK_RESPONSE_ACCEPT) {
-                       out.emplace();
-                       GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d));
-                       for (GSList* it = files; it != nullptr; it = it->next) {
-                         out->emplace_back(static_cast<char*>(it->data));
-                       }
-                       g_slist_free_full(files, g_free);
-                     }
-                     destroy_later(GTK_WIDGET(d));
-                     pd->done(std::move(out));
-                   }),
-                   pending);
-  gtk_widget_show(chooser);
-  gtk_window_present(GTK_WINDOW(chooser));
+  show_until_answered(chooser, [done = std::move(done)](GtkDialog* d, gint response) {
+    std::optional<std::vector<std::string>> out;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      out.emplace();
+      GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d));
+      for (GSList* it = files; it != nullptr; it = it->next) {
+        out->emplace_back(static_cast<char*>(it->data));
+      }
+      g_slist_free_full(files, g_free);
+    }
+    done(std::move(out));
+  });
 }
 
 void GtkDialogs::save(NativeWindow* parent, const FileDialogOptions& o,
                       std::function<void(std::optional<std::string>)> done) {
   GtkWidget* chooser = make_chooser(parent, o, GTK_FILE_CHOOSER_ACTION_SAVE);
-  using Fn = std::function<void(std::optional<std::string>)>;
-  auto* pending = new Pending<Fn>{std::move(done)};
-  g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                     // Answered once: the dialog stays until idle.
-                     g_signal_handlers_disconnect_by_data(d, data);
-                     std::unique_ptr<Pending<Fn>> pd(static_cast<Pending<Fn>*>(data));
-                     std::optional<std::string> out;
-                     if (response == GTK_RESPONSE_ACCEPT) {
-                       if (gchar* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
-                         out = f;
-                         g_free(f);
-                       }
-                     }
-                     destroy_later(GTK_WIDGET(d));
-                     pd->done(std::move(out));
-                   }),
-                   pending);
-  gtk_widget_show(chooser);
-  gtk_window_present(GTK_WINDOW(chooser));
+  show_until_answered(chooser, [done = std::move(done)](GtkDialog* d, gint response) {
+    std::optional<std::string> out;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      if (gchar* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
+        out = f;
+        g_free(f);
+      }
+    }
+    done(std::move(out));
+  });
 }
 
 }  // namespace shell::gtk

@@ -341,12 +341,7 @@ class SessionHotkeys final : public HotkeyBackend {
   // The portal did not bind: the key grab takes the hotkey.
   void fall_back(const EntryPtr& e, const std::string& why) {
     close_session(*e);
-    e->stage = Stage::KeyGrab;
-    auto r = grabs_->grab(e->hotkey);
-    e->grabbed = static_cast<bool>(r);
-    tell_fallback(why);
-    update_status();
-    answer(*e, std::move(r));
+    fall_back_keeping_request(e, why);
   }
 
   void session_created(const EntryPtr& e, PortalAnswer a) {
@@ -432,6 +427,8 @@ class SessionHotkeys final : public HotkeyBackend {
     answer(*e, {});
   }
 
+  // The key grab takes the hotkey while the request (and its session) stay
+  // for a late answer.
   void fall_back_keeping_request(const EntryPtr& e, const std::string& why) {
     e->stage = Stage::KeyGrab;
     auto r = grabs_->grab(e->hotkey);
