@@ -8,7 +8,7 @@
 // says where.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { By, Key, until } from "selenium-webdriver";
 import { BIN, World, waitFor } from "./harness.mjs";
@@ -108,49 +108,73 @@ test("the display gone with a change the store cannot write: the change is writt
   assert.equal(stored().settings.alwaysOnTop, false);
 });
 
-test("the desktop asks before its session ends: the logout is held and the user asked only while changes are not stored", async (t) => {
-  let portal;
-  const { w, d, stored, unwritableChange } = await storeWorld(t, {
-    before: async (world) => {
-      world.env.XDG_CURRENT_DESKTOP = "Test";
-      portal = await world.startHelper(PORTAL, [], "the stand-in portal", { stdin: "pipe" });
-    },
+// The desktop's Inhibit portal: our stand-in of the portal itself, and the
+// real desktop portal (xdg-desktop-portal, started by the bus when the
+// program calls it) in front of a stand-in of a desktop's backend.
+const INHIBIT_BACKEND = new URL("./inhibit_backend.py", import.meta.url).pathname;
+const portals = {
+  "the stand-in portal": async (w) => w.startHelper(PORTAL, [], "the stand-in portal", { stdin: "pipe" }),
+  "the desktop portal": async (w) => {
+    const dir = join(w.root, "portals");
+    mkdirSync(dir);
+    writeFileSync(join(dir, "lmxtest.portal"),
+      "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.lmxtest\n" +
+        "Interfaces=org.freedesktop.impl.portal.Inhibit\nUseIn=Test\n");
+    w.gdbus(["--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+      "org.freedesktop.DBus.UpdateActivationEnvironment", `{'XDG_CURRENT_DESKTOP': 'Test', 'XDG_DESKTOP_PORTAL_DIR': '${dir}'}`]);
+    return w.startHelper(INHIBIT_BACKEND, [], "the Inhibit backend", { stdin: "pipe" });
+  },
+};
+
+for (const [name, startPortal] of Object.entries(portals)) {
+  test(`the desktop asks before its session ends (${name}): the logout is held and the user asked only while changes are not stored`, async (t) => {
+    let portal;
+    const { w, d, stored, unwritableChange } = await storeWorld(t, {
+      before: async (world) => {
+        world.env.XDG_CURRENT_DESKTOP = "Test";
+        portal = await startPortal(world);
+      },
+    });
+    const send = (line) => portal.stdin.write(`${line}\n`);
+    const count = (pattern, from = 0) => (portal.log.slice(from).match(pattern) ?? []).length;
+    await waitFor(() => /^monitor /m.test(portal.log), { what: "the session monitor" });
+
+    // Everything stored: answered at once, nothing asked, and nothing held
+    // (but for a moment while a write under way ends).
+    send("state 2");
+    await waitFor(() => count(/^queryend-response /gm) === 1, { what: "the answer" });
+    await waitFor(() => count(/^inhibit /gm) === count(/^uninhibit$/gm), { what: "no hold" });
+    assert.equal(questions(w).length, 0);
+
+    const makeWritable = await unwritableChange();
+    const from = portal.log.length;
+    send("state 2");
+    await waitFor(() => count(/^queryend-response /gm, from) === 1, { what: "the second answer" });
+    await waitFor(() => count(/^inhibit 1 Changes are not saved$/gm, from) === 1, { what: "the hold" });
+    // Held before the answer, as the program sends them (the desktop portal
+    // answers the hold at once and hands it to its backend from a thread of
+    // its own, so the backend may hear the two in either order).
+    if (name === "the stand-in portal") {
+      const lines = portal.log.slice(from).trim().split("\n");
+      assert.match(lines.slice(0, 2).join("\n"), /^inhibit 1 .*\nqueryend-response /);
+    }
+    await answer(w, "Escape"); // Cancel: the program runs on, the logout stays held
+    await waitFor(() => questions(w).length === 0, { what: "the question to go" });
+    assert.equal(count(/^uninhibit$/gm, from), 0);
+
+    // Stored once the folder is writable again: no longer held.
+    makeWritable();
+    await d.findElement(By.css('[data-testid="save-failure"] button')).click();
+    await waitFor(() => stored().settings.alwaysOnTop === true, { what: "the change stored" });
+    await waitFor(() => count(/^uninhibit$/gm, from) === 1, { what: "the hold to go" });
+    assert.equal(w.programPids().length > 0, true);
+
+    // The session ends: the program ends, nothing written aside.
+    send("state 3");
+    await waitFor(() => w.programPids().length === 0, { what: "the program to end", timeout: 30000 });
+    assert.deepEqual(writtenAside(w), []);
   });
-  const send = (line) => portal.stdin.write(`${line}\n`);
-  const count = (pattern, from = 0) => (portal.log.slice(from).match(pattern) ?? []).length;
-  await waitFor(() => /^monitor /m.test(portal.log), { what: "the session monitor" });
-
-  // Everything stored: answered at once, nothing asked, and nothing held
-  // (but for a moment while a write under way ends).
-  send("state 2");
-  await waitFor(() => count(/^queryend-response /gm) === 1, { what: "the answer" });
-  await waitFor(() => count(/^inhibit /gm) === count(/^uninhibit$/gm), { what: "no hold" });
-  assert.equal(questions(w).length, 0);
-
-  const makeWritable = await unwritableChange();
-  const from = portal.log.length;
-  send("state 2");
-  await waitFor(() => count(/^queryend-response /gm, from) === 1, { what: "the second answer" });
-  // Held before the answer.
-  const lines = portal.log.slice(from).trim().split("\n");
-  assert.deepEqual(lines.slice(0, 2), ["inhibit 1 Changes are not saved", lines[1]], lines.join("\n"));
-  assert.match(lines[1], /^queryend-response /);
-  await answer(w, "Escape"); // Cancel: the program runs on, the logout stays held
-  await waitFor(() => questions(w).length === 0, { what: "the question to go" });
-  assert.equal(count(/^uninhibit$/gm, from), 0);
-
-  // Stored once the folder is writable again: no longer held.
-  makeWritable();
-  await d.findElement(By.css('[data-testid="save-failure"] button')).click();
-  await waitFor(() => stored().settings.alwaysOnTop === true, { what: "the change stored" });
-  await waitFor(() => count(/^uninhibit$/gm, from) === 1, { what: "the hold to go" });
-  assert.equal(w.programPids().length > 0, true);
-
-  // The session ends: the program ends, nothing written aside.
-  send("state 3");
-  await waitFor(() => w.programPids().length === 0, { what: "the program to end", timeout: 30000 });
-  assert.deepEqual(writtenAside(w), []);
-});
+}
 
 test("a slow disk never holds the window, and Quit waits for its writes, saying so", async (t) => {
   const w = await World.create();
