@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,19 +72,31 @@ shell::Result<shell::Context> configuration() {
 }
 
 // Starts the program again in this process, with the arguments it was
-// started with less those that keep the window hidden (the user asked for
-// the window). Returns only when that fails.
+// started with less those that keep the window hidden, and the one that
+// shows it whatever the settings say (the user asked for the window).
+// Returns only when that fails.
 int restart_program(const std::vector<std::string>& args) {
   std::vector<std::string> kept;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (i > 0 && (args[i] == "--minimized" || args[i] == "--hidden" || args[i] == "-m")) continue;
+    if (i > 0 && (args[i] == "--minimized" || args[i] == "--hidden" || args[i] == "-m" ||
+                  args[i] == kRestartedArg)) {
+      continue;
+    }
     kept.push_back(args[i]);
   }
+  kept.emplace_back(kRestartedArg);
   std::vector<char*> argv;
   argv.reserve(kept.size() + 1);
   for (auto& a : kept) argv.push_back(a.data());
   argv.push_back(nullptr);
   shell::log_out("Starting again");
+  // By the program file's own path: a process started through
+  // /proc/self/exe is named "exe" in process lists. That path is gone when
+  // the file was replaced or removed meanwhile; the running image is
+  // started again then.
+  std::error_code ec;
+  const std::string own = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (!ec) ::execv(own.c_str(), argv.data());
   ::execv("/proc/self/exe", argv.data());
   shell::log_err(std::string("Lumarix could not be started again: ") + std::strerror(errno));
   return kFailureExit;

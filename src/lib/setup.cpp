@@ -1,5 +1,7 @@
 #include "lib/setup.hpp"
 
+#include <algorithm>
+
 #include "lib/host_settings.hpp"
 #include "lib/show_window.hpp"
 #include "lib/unsaved_copies.hpp"
@@ -21,6 +23,7 @@ bool has_hidden_arg(const std::vector<std::string>& args) {
 
 bool starts_hidden(const std::optional<shell::Json>& settings,
                    const std::vector<std::string>& args) {
+  if (std::find(args.begin(), args.end(), kRestartedArg) != args.end()) return false;
   return setting_is_false(settings, "showWindowOnStartup") || has_hidden_arg(args);
 }
 
