@@ -8,12 +8,12 @@
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, chmodSync, rmSync, readFileSync, writeFileSync, readdirSync } from "node:fs";
 import { tmpdir, loadavg } from "node:os";
-import { createDeflate, crc32 } from "node:zlib";
 import { join } from "node:path";
 import net from "node:net";
 import { WebDriver, Capabilities } from "selenium-webdriver";
 import { HttpClient, Executor } from "selenium-webdriver/http/index.js";
 import { boardStore } from "./boards.mjs";
+import { writeLargePng } from "../tests/e2e/pictures.mjs";
 
 const BUILD = process.env.LMX_BUILD ?? new URL("../build", import.meta.url).pathname;
 const BIN = join(BUILD, "lmx");
@@ -753,35 +753,6 @@ async function store() {
   report("  of which the value's JSON text", r.wholeText, "ms");
 }
 
-// A PNG of `side` × `side` black RGB pixels, deflated row by row so that
-// neither this process nor the file holds the pixels whole.
-async function blackPng(side) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
-    const out = Buffer.alloc(body.length + 8);
-    out.writeUInt32BE(data.length, 0);
-    body.copy(out, 4);
-    out.writeUInt32BE(crc32(body), body.length + 4);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(side, 0);
-  header.writeUInt32BE(side, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const deflate = createDeflate({ level: 9 });
-  const parts = [];
-  deflate.on("data", (d) => parts.push(d));
-  const done = new Promise((resolve, reject) => deflate.on("end", resolve).on("error", reject));
-  const row = Buffer.alloc(1 + side * 3);
-  for (let y = 0; y < side; y++) {
-    if (!deflate.write(row)) await new Promise((resolve) => deflate.once("drain", resolve));
-  }
-  deflate.end();
-  await done;
-  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header),
-    chunk("IDAT", Buffer.concat(parts)), chunk("IEND", Buffer.alloc(0))]);
-}
-
 // How long the main loop holds while slow work runs, measured from outside:
 // the longest time the main window took to answer a _NET_WM_PING sent every
 // 50 ms (a desktop greys out a window that stays silent for a few seconds).
@@ -794,7 +765,7 @@ async function freeze() {
   const flood = opts.smoke ? 500 : 20000;
   console.log("# the longest hold of the main loop (the main window's answer to a _NET_WM_PING every 50 ms; goal under 100 ms)");
   const png = join(tmpdir(), `lmx-bench-${process.pid}-${side}.png`);
-  writeFileSync(png, await blackPng(side));
+  await writeLargePng(png, side, side, { black: true });
   const slowDisk = (w) => {
     const wrapper = join(w.root, "lmx-slow-disk");
     writeFileSync(wrapper, `#!/bin/sh\nLD_PRELOAD=${SLOW_FSYNC} LMX_FSYNC_DELAY_MS=${delayMs} exec ${BIN} "$@"\n`, { mode: 0o755 });

@@ -1,11 +1,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
-import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { crc32, deflateSync } from "node:zlib";
+import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { World, waitFor } from "./harness.mjs";
+import { PNG_SIGNATURE, pngChunk, writeLargeJpeg, writeLargePng } from "./pictures.mjs";
 
 const DRAG_SOURCE = new URL("./drag_source.py", import.meta.url).pathname;
 const PICTURE = new URL("../../icons/32x32.png", import.meta.url).pathname;
@@ -20,20 +21,12 @@ function putOnClipboard(w, type, file) {
 // only two compressed rows, without an end: what a decoder sees before it
 // has decoded anything.
 function pngHeader(width, height) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
-    const out = Buffer.alloc(body.length + 8);
-    out.writeUInt32BE(data.length, 0);
-    body.copy(out, 4);
-    out.writeUInt32BE(crc32(body), body.length + 4);
-    return out;
-  };
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(width, 0);
   ihdr.writeUInt32BE(height, 4);
   ihdr.set([8, 6, 0, 0, 0], 8);
   const rows = deflateSync(Buffer.alloc(2 * (1 + width * 4)));
-  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", ihdr), chunk("IDAT", rows)]);
+  return Buffer.concat([PNG_SIGNATURE, pngChunk("IHDR", ihdr), pngChunk("IDAT", rows)]);
 }
 
 const storedItems = (w) => {
@@ -248,14 +241,6 @@ const CLIP_OWNER = new URL("./clip_owner.py", import.meta.url).pathname;
 // A PNG of `width` × `height` pixels of noise (which does not compress), so
 // that it comes over in many pieces.
 function noisePng(width, height) {
-  const chunk = (type, body) => {
-    const typed = Buffer.concat([Buffer.from(type, "latin1"), body]);
-    const out = Buffer.alloc(typed.length + 8);
-    out.writeUInt32BE(body.length, 0);
-    typed.copy(out, 4);
-    out.writeUInt32BE(crc32(typed), typed.length + 4);
-    return out;
-  };
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(width, 0);
   ihdr.writeUInt32BE(height, 4);
@@ -267,10 +252,10 @@ function noisePng(width, height) {
     rows[i] = i % (1 + width * 3) === 0 ? 0 : seed >>> 24;
   }
   return Buffer.concat([
-    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
-    chunk("IHDR", ihdr),
-    chunk("IDAT", deflateSync(rows)),
-    chunk("IEND", Buffer.alloc(0)),
+    PNG_SIGNATURE,
+    pngChunk("IHDR", ihdr),
+    pngChunk("IDAT", deflateSync(rows)),
+    pngChunk("IEND", Buffer.alloc(0)),
   ]);
 }
 
@@ -329,54 +314,35 @@ test("clipboard owners that stall, die or offer too much are told, and slow pict
   assert.ok(progress.some((p) => !p.saving && p.received > 0 && p.total === readFileSync(picture).length), JSON.stringify(progress));
 });
 
-// Writes a PNG of `width` × `height` RGBA pixels, one shade a row, without
-// holding it whole (Python's zlib, row by row).
-function writeLargePng(path, width, height) {
-  const code = `
-import struct, sys, zlib
-path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-z = zlib.compressobj(6)
-idat = bytearray()
-for y in range(h):
-    idat += z.compress(b"\\0" + bytes((y % 256, 255 - y % 256, 128, 255)) * w)
-idat += z.flush()
-with open(path, "wb") as f:
-    f.write(b"\\x89PNG\\r\\n\\x1a\\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-    f.write(chunk(b"IDAT", bytes(idat)) + chunk(b"IEND", b""))
-`;
-  const r = spawnSync("/usr/bin/python3", ["-c", code, path, String(width), String(height)], { encoding: "utf8" });
-  assert.equal(r.status, 0, r.stderr);
-}
-
-// The largest square picture taken: read, decoded, repacked and saved while
-// the window keeps answering.
-test("a picture at the size limit is pasted while the window keeps answering", async (t) => {
+// The largest pictures taken, each offered by a clipboard owner of its own:
+// read, decoded, repacked and saved while the window keeps answering.
+test("pictures at the size limits are pasted while the window keeps answering", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
   const d = await w.launch();
-  const side = 11585;
-  const file = join(w.root, "large.png");
-  writeLargePng(file, side, side);
   const meter = await w.startFreezeMeter();
-  putOnClipboard(w, "image/png", file);
-  await waitFor(async () => (await w.invoke("inspect_clipboard")).value?.content_type === "image", {
-    what: "the picture on the clipboard",
-  });
-  await meter.reset();
-  // Started in the page and awaited there: it outlasts a script's time limit.
-  await d.executeScript(
-    `window.__paste = null;
-     window.webkit.messageHandlers.lmx.postMessage({ cmd: "save_clipboard_image", args: {} })
-       .then((r) => (window.__paste = r), (e) => (window.__paste = { ok: false, error: String(e) }));`,
-  );
-  const saved = await waitFor(() => d.executeScript("return window.__paste"), {
-    what: "the picture saved",
-    timeout: 240000,
-  });
-  await meter.assertAnswering("the paste of an 11585 × 11585 picture");
-  assert.equal(saved.ok, true, JSON.stringify(saved));
-  const header = readFileSync(saved.value).subarray(16, 24);
-  assert.deepEqual([header.readUInt32BE(0), header.readUInt32BE(4)], [side, side]);
+  for (const [format, width, height, write] of [
+    ["image/png", 11585, 11585, writeLargePng],
+    ["image/png", 30000, 4000, writeLargePng],
+    ["image/jpeg", 11000, 11000, writeLargeJpeg],
+  ]) {
+    const what = `the paste of a ${width} \u00d7 ${height} ${format}`;
+    const file = join(w.root, `large-${width}x${height}`);
+    await write(file, width, height);
+    const owner = await w.startHelper(CLIP_OWNER, [format, "--file", file], `the owner of ${file}`);
+    await meter.reset();
+    // Started in the page and awaited there: it outlasts a script's time limit.
+    await d.executeScript(
+      `window.__paste = null;
+       window.webkit.messageHandlers.lmx.postMessage({ cmd: "save_clipboard_image", args: {} })
+         .then((r) => (window.__paste = r), (e) => (window.__paste = { ok: false, error: String(e) }));`,
+    );
+    const saved = await waitFor(() => d.executeScript("return window.__paste"), { what, timeout: 240000 });
+    await meter.assertAnswering(what);
+    assert.equal(saved.ok, true, `${what}: ${JSON.stringify(saved)}`);
+    const header = readFileSync(saved.value).subarray(16, 24);
+    assert.deepEqual([header.readUInt32BE(0), header.readUInt32BE(4)], [width, height], what);
+    owner.kill();
+    rmSync(file);
+  }
 });
