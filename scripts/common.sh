@@ -102,7 +102,7 @@ lmx_build_program() {
 # holds both the sanitized host tests and the fuzz targets (scripts/fuzz.sh),
 # so that the libraries are compiled once for both.
 LMX_SANITIZED_BUILD=${LMX_FUZZ_BUILD:-$LMX_BUILD-fuzz}
-LMX_FUZZ_TARGET_NAMES=(fuzz_store_file fuzz_window_state fuzz_second_launch fuzz_bridge fuzz_clipboard)
+LMX_FUZZ_TARGET_NAMES=(fuzz_store_file fuzz_window_state fuzz_second_launch fuzz_bridge fuzz_clipboard fuzz_picture)
 lmx_configure_sanitized() {
   if [ ! -f "$LMX_BUILD/page-dist/index.html" ]; then
     lmx_log "no page build in $LMX_BUILD/page-dist: run the host build first"

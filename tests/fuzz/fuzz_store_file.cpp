@@ -1,6 +1,6 @@
 // The store file loader: whatever bytes lie in "store.json", loading gives
-// an object (the file's, or an empty one with the file set aside), and
-// what the store writes back reads back with the same keys.
+// an object (the file's, or an empty one with the file set aside), what
+// it read it writes back, and that reads back with the same keys.
 
 #include <unistd.h>
 
@@ -38,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& key : store.keys()) {
     if (!store.get(key)) __builtin_trap();
   }
-  // What is written back reads back, with the same keys.
-  if (store.save().ok()) {
+  // What was read is written back (a file with lone surrogates too), and
+  // reads back with the same keys.
+  const bool saved = store.save().ok();
+  if (!store.recovered() && !saved) __builtin_trap();
+  if (saved) {
     shell::JsonStore again(file);
     if (!again.load().ok() || again.recovered() || again.keys() != store.keys()) __builtin_trap();
   }
