@@ -154,6 +154,10 @@ test("widgets and tabs made in the editors, the running-programs picker and Esca
   assert.match(await (await el(d, "delete-tab-count")).getText(), /delete 1 widget contained/);
   await (await el(d, "delete-tab-confirm")).click();
   await gone(d, "delete-tab-confirm");
+  // The deletion is on disk before the program is ended: an end by signal
+  // does not wait for a change the page has not handed over yet.
+  const storedTabs = () => JSON.parse(readFileSync(w.storePath, "utf8")).profile_data.profiles[0].tabs.map((tab) => tab.id);
+  await waitFor(() => storedTabs().join() === "tab_work", { what: "the deleted tab gone from the store" });
 
   // After a restart everything is where it was left.
   await w.stopProgram();

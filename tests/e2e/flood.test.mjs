@@ -2,13 +2,14 @@
 // and the window keeps answering the desktop meanwhile.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { World } from "./harness.mjs";
+import { World, REQUEST_BOUND } from "./harness.mjs";
 
 test("a flood of good and bad calls from the page: each is answered, the window keeps answering", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
   const d = await w.launch();
-  await d.manage().setTimeouts({ script: 240000 });
+  // The page's own time limit ends the script before the harness gives up on the request.
+  await d.manage().setTimeouts({ script: REQUEST_BOUND - 10000 });
   const meter = await w.startFreezeMeter();
   await meter.reset();
   const answers = await d.executeAsyncScript(`

@@ -1,5 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { By, until } from "selenium-webdriver";
 import { World, waitFor, sleep } from "./harness.mjs";
 
@@ -64,6 +65,12 @@ test("first launch shows the guide; tabs and profiles made after leaving it surv
   await waitFor(async () => (await d.executeScript(
     "return document.body.textContent.includes('Work')",
   )), { what: "the new profile" });
+  // Stored before the program is ended: an end by signal does not wait for
+  // a change the page has not handed over yet.
+  await waitFor(
+    () => JSON.parse(readFileSync(w.storePath, "utf8")).profile_data.profiles.some((p) => p.name === "Work"),
+    { what: "the new profile in the store" },
+  );
 
   await w.stopProgram();
   d = await w.launch();

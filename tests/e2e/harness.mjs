@@ -11,11 +11,12 @@ import {
   existsSync,
   cpSync,
   lstatSync,
+  appendFileSync,
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import net from "node:net";
-import { after } from "node:test";
+import { after, afterEach, beforeEach } from "node:test";
 import { WebDriver, Capabilities } from "selenium-webdriver";
 import { HttpClient, Executor } from "selenium-webdriver/http/index.js";
 
@@ -48,6 +49,64 @@ export async function waitFor(fn, { timeout = 15000, interval = 100, what = "con
 // on a loaded machine costs only its own time; the bound only ends a start
 // that hangs.
 const START_BOUND = 180000;
+
+// The bound of one WebDriver request. WebKitWebDriver answers each from the
+// program's web process; one that never comes (a web process that stopped
+// answering, a browser that does not close) ends the request with the
+// command's name instead of holding the test file until the runner's own
+// time limit, which says nothing about where it stood.
+export const REQUEST_BOUND = START_BOUND;
+
+class BoundedHttpClient extends HttpClient {
+  constructor(url, bound = REQUEST_BOUND) {
+    super(url);
+    this.bound = bound;
+  }
+
+  send(request) {
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(
+        () => reject(new Error(`WebKitWebDriver did not answer ${request.method} ${request.path} within ${this.bound / 1000} s`)),
+        this.bound,
+      );
+    });
+    return Promise.race([super.send(request), late]).finally(() => clearTimeout(timer));
+  }
+}
+
+// Ends a WebDriver session; a quit that does not come back within `bound`
+// is given up on (what it should have ended is ended by signal next).
+async function quitSession(session, bound = 30000) {
+  let timer;
+  try {
+    await Promise.race([
+      session.quit(),
+      new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error("no answer")), bound);
+      }),
+    ]);
+  } catch {
+    /* the browsing context may not close itself, or the program is gone */
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// A failed test's folders (the program's files, its output in program.log,
+// a picture of the display in failure.png) are kept and named on stderr;
+// a passed test's are removed. The verdict comes from the test runner's
+// afterEach, which may run before or after the test's own clean-up.
+let verdict;
+let worldsToSettle = [];
+beforeEach(() => {
+  verdict = undefined;
+  worldsToSettle = [];
+});
+afterEach((t) => {
+  verdict = { passed: t.passed, name: t.name };
+  for (const w of worldsToSettle.splice(0)) w.settle(verdict);
+});
 
 function exitWatch(child) {
   const watch = { exited: null };
@@ -280,6 +339,8 @@ export class World {
     w.driverLog = "";
     w.earlierDriverLogs = [];
     w.readOnlyUndo = null;
+    w.closed = false;
+    worldsToSettle.push(w);
     return w;
   }
 
@@ -395,8 +456,18 @@ export class World {
       this.procs.unshift(driver);
       this.driverProcess = driver;
       const watch = exitWatch(driver);
-      driver.stdout.on("data", (d) => (this.driverLog += d));
-      driver.stderr.on("data", (d) => (this.driverLog += d));
+      const take = (d) => {
+        this.driverLog += d;
+        // Also on disk as it comes: a test file the runner ends at its time
+        // limit runs no clean-up, and its folder keeps this.
+        try {
+          appendFileSync(join(this.root, "program.log"), d);
+        } catch {
+          /* the folder of a passed test is gone */
+        }
+      };
+      driver.stdout.on("data", take);
+      driver.stderr.on("data", take);
       try {
         await waitFor(
           () =>
@@ -450,7 +521,7 @@ export class World {
     const caps = new Capabilities({
       "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
     });
-    const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
+    const executor = new Executor(new BoundedHttpClient(`http://127.0.0.1:${port}`));
     const session = await WebDriver.createSession(executor, caps);
     this.sessions.push(session);
     this.driver = session;
@@ -599,13 +670,7 @@ export class World {
 
   // Ends the WebDriver sessions and the program.
   async stopProgram() {
-    for (const s of this.sessions) {
-      try {
-        await s.quit();
-      } catch {
-        /* the browsing context may not close itself */
-      }
-    }
+    for (const s of this.sessions) await quitSession(s);
     this.sessions = [];
     for (const pid of this.programPids()) {
       try {
@@ -640,17 +705,12 @@ export class World {
     return () => this.readOnlyUndo?.();
   }
 
-  // Ends everything the test started and removes its folders, and notes a
-  // GLib or GTK critical or warning that the program logged.
+  // Ends everything the test started, and notes a GLib or GTK critical or
+  // warning that the program logged. Its folders go once the test passed.
   async close() {
-    this.readOnlyUndo?.();
-    for (const s of this.sessions) {
-      try {
-        await s.quit();
-      } catch {
-        /* the program may be gone already */
-      }
-    }
+    if (this.display && verdict?.passed === false) this.screenshot(join(this.root, "failure.png"));
+    for (const s of this.sessions) await quitSession(s, 10000);
+    this.sessions = [];
     for (const pid of this.programPids()) {
       try {
         process.kill(pid, "SIGKILL");
@@ -662,10 +722,30 @@ export class World {
     // Killed processes (the web engine's helpers, the display server) may
     // still write into the folder for a moment after the signal.
     await waitFor(() => this.programPids().length === 0, { timeout: 5000, what: "the program to end" }).catch(() => {});
-    if (existsSync(this.root)) {
-      rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    // Undone once nothing of the program holds the folder; a failure to undo
+    // fails the test after everything else has ended.
+    let undo;
+    try {
+      this.readOnlyUndo?.();
+    } catch (e) {
+      undo = e;
     }
     const lines = glibProblems(this.programLog());
     if (lines.length > 0) logProblems.push({ origin: this.origin, lines });
+    this.closed = true;
+    if (verdict !== undefined) this.settle(verdict);
+    if (undo) throw undo;
+  }
+
+  // Removes the folders of a closed world whose test passed; keeps those of
+  // a failed one, with everything the program wrote.
+  settle({ passed, name }) {
+    if (!this.closed || !existsSync(this.root)) return;
+    if (passed) {
+      rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      return;
+    }
+    writeFileSync(join(this.root, "program.log"), this.programLog());
+    process.stderr.write(`# the folders of the failed test "${name}" (${this.origin}) are kept in ${this.root}\n`);
   }
 }

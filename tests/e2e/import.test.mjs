@@ -63,26 +63,31 @@ async function startOnEmptyBoard(t) {
     w.x("xdotool", ["key", "--clearmodifiers", key]);
   };
   const pressPaste = () => pressKey("ctrl+v");
+  // Ctrl+V until the paste's dialog comes: a key that found no window is
+  // sent again; one that comes while a paste is under way is ignored by the
+  // page, so a paste slowed by a busy machine is waited for, not restarted.
+  const pasteUntil = (title) =>
+    waitFor(
+      () => {
+        pressPaste();
+        return waitFor(async () => (await dialogTitle()) === title, { timeout: 3000 });
+      },
+      { timeout: 60000, what: `the dialog "${title}"` },
+    );
   // Pastes the picture on the clipboard as a widget; its stored record.
   const pastePicture = async () => {
     const before = new Set(storedItems(w).map((i) => i.id));
-    await waitFor(
-      () => {
-        pressPaste();
-        return waitFor(async () => (await dialogTitle()) === "Paste Clipboard Image", { timeout: 3000 });
-      },
-      { what: "the image paste dialog" },
-    );
+    await pasteUntil("Paste Clipboard Image");
     await (await button("Add Widget")).click();
     return waitFor(() => storedItems(w).find((i) => i.type === "image" && !before.has(i.id)), {
       what: "the image widget stored",
     });
   };
-  return { w, d, win, dialogTitle, button, pressKey, pressPaste, pastePicture };
+  return { w, d, win, dialogTitle, button, pressKey, pasteUntil, pastePicture };
 }
 
 test("pastes, drops and pasted-picture deletion on the real window", async (t) => {
-  const { w, d, win, dialogTitle, button, pressPaste, pastePicture } = await startOnEmptyBoard(t);
+  const { w, d, win, dialogTitle, button, pasteUntil, pastePicture } = await startOnEmptyBoard(t);
 
   // A picture on the clipboard: Ctrl+V saves it and asks about the widget.
   putOnClipboard(w, "image/png", PICTURE);
@@ -96,13 +101,7 @@ test("pastes, drops and pasted-picture deletion on the real window", async (t) =
   const note = join(w.root, "note.txt");
   writeFileSync(note, "Buy milk\n");
   putOnClipboard(w, "UTF8_STRING", note);
-  await waitFor(
-    () => {
-      pressPaste();
-      return waitFor(async () => (await dialogTitle()) === "Paste Clipboard Text", { timeout: 3000 });
-    },
-    { what: "the text paste dialog" },
-  );
+  await pasteUntil("Paste Clipboard Text");
   await d.findElement(By.xpath("//textarea[contains(., 'Buy milk')]"));
   w.x("xdotool", ["key", "Escape"]);
   await waitFor(async () => (await dialogTitle()) === null, { what: "the text paste to close" });
