@@ -746,6 +746,11 @@ export class World {
       return;
     }
     writeFileSync(join(this.root, "program.log"), this.programLog());
+    // What the test's helpers (a stand-in portal, the tray watcher, the
+    // freeze meter) printed.
+    this.procs.forEach((p, i) => {
+      if (typeof p.log === "string") writeFileSync(join(this.root, `helper-${i}.log`), p.log);
+    });
     process.stderr.write(`# the folders of the failed test "${name}" (${this.origin}) are kept in ${this.root}\n`);
   }
 }
