@@ -116,14 +116,15 @@ page_checks() {
     npx --no-install prettier --check . >/dev/null)
 }
 page_tests() { (cd "$LMX_ROOT/page" && npx --no-install vitest run); }
-# A test that hangs (a request the web engine never answers) fails after
-# five minutes rather than holding the whole run. Each test file runs a
+# A test file that hangs fails after ten minutes rather than holding the
+# whole run (the runner bounds each file as a whole, not only each test: a
+# file of a few long tests on a 2-core machine needs minutes). Each test file runs a
 # whole desktop (display, the program and its web processes, WebDriver): one
 # file per core, at most four, so that a machine of few cores is not
 # crowded into missing the tests' bounds.
 e2e_tests() {
   local files=$(($(nproc) < 4 ? $(nproc) : 4))
-  LMX_BIN="$LMX_BUILD/lmx" node --test --test-concurrency="$files" --test-timeout=300000 "$LMX_ROOT"/tests/e2e/*.test.mjs
+  LMX_BIN="$LMX_BUILD/lmx" node --test --test-concurrency="$files" --test-timeout=600000 "$LMX_ROOT"/tests/e2e/*.test.mjs
 }
 # Every benchmark once, for a few iterations, so that none stops working;
 # the figures of a busy test machine mean nothing (bench/run.sh measures).

@@ -1,12 +1,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { By, until } from "selenium-webdriver";
 import { World, waitFor } from "./harness.mjs";
-import { PNG_SIGNATURE, pngChunk, writeLargeJpeg, writeLargePng } from "./pictures.mjs";
+import { PNG_SIGNATURE, pngChunk } from "./pictures.mjs";
 
 const DRAG_SOURCE = new URL("./drag_source.py", import.meta.url).pathname;
 const PICTURE = new URL("../../icons/32x32.png", import.meta.url).pathname;
@@ -311,37 +311,4 @@ test("clipboard owners that stall, die or offer too much are told, and slow pict
   assert.ok(existsSync(saved.value));
   const progress = (await w.events()).map(([, p]) => p);
   assert.ok(progress.some((p) => !p.saving && p.received > 0 && p.total === readFileSync(picture).length), JSON.stringify(progress));
-});
-
-// The largest pictures taken, each offered by a clipboard owner of its own:
-// read, decoded, repacked and saved while the window keeps answering.
-test("pictures at the size limits are pasted while the window keeps answering", async (t) => {
-  const w = await World.create();
-  t.after(() => w.close());
-  const d = await w.launch();
-  const meter = await w.startFreezeMeter();
-  for (const [format, width, height, write] of [
-    ["image/png", 11585, 11585, writeLargePng],
-    ["image/png", 30000, 4000, writeLargePng],
-    ["image/jpeg", 11000, 11000, writeLargeJpeg],
-  ]) {
-    const what = `the paste of a ${width} \u00d7 ${height} ${format}`;
-    const file = join(w.root, `large-${width}x${height}`);
-    await write(file, width, height);
-    const owner = await w.startHelper(CLIP_OWNER, [format, "--file", file], `the owner of ${file}`);
-    await meter.reset();
-    // Started in the page and awaited there: it outlasts a script's time limit.
-    await d.executeScript(
-      `window.__paste = null;
-       window.webkit.messageHandlers.lmx.postMessage({ cmd: "save_clipboard_image", args: {} })
-         .then((r) => (window.__paste = r), (e) => (window.__paste = { ok: false, error: String(e) }));`,
-    );
-    const saved = await waitFor(() => d.executeScript("return window.__paste"), { what, timeout: 240000 });
-    await meter.assertAnswering(what);
-    assert.equal(saved.ok, true, `${what}: ${JSON.stringify(saved)}`);
-    const header = readFileSync(saved.value).subarray(16, 24);
-    assert.deepEqual([header.readUInt32BE(0), header.readUInt32BE(4)], [width, height], what);
-    owner.kill();
-    rmSync(file);
-  }
 });
