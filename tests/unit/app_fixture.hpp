@@ -125,6 +125,25 @@ struct AppFixture {
   // Sends one page call from window `label` and returns the reply.
   Reply call(const std::string& label, const std::string& cmd,
              shell::Json args = shell::Json::object(), bool local = true) {
+    auto reply = send(label, cmd, std::move(args), local);
+    platform->drain();
+    return *reply;
+  }
+
+  // Sends one page call and waits for its reply, running what worker
+  // threads post meanwhile (a store's save is answered once its file is on
+  // disk).
+  Reply call_answered(const std::string& label, const std::string& cmd,
+                      shell::Json args = shell::Json::object()) {
+    auto reply = send(label, cmd, std::move(args), true);
+    run_until([&] { return reply->done; });
+    return *reply;
+  }
+
+  // Dispatches one page call from window `label`; its reply is filled in
+  // when the call is answered.
+  std::shared_ptr<Reply> send(const std::string& label, const std::string& cmd, shell::Json args,
+                              bool local) {
     auto reply = std::make_shared<Reply>();
     shell::BridgeMessage m;
     m.cmd = cmd;
@@ -135,27 +154,7 @@ struct AppFixture {
       reply->envelope = std::move(e);
     };
     app->dispatch(app->get_window(label), label, std::move(m));
-    platform->drain();
-    return *reply;
-  }
-
-  // Sends one page call and waits for its reply, running what worker
-  // threads post meanwhile (a store's save is answered once its file is on
-  // disk).
-  Reply call_answered(const std::string& label, const std::string& cmd,
-                      shell::Json args = shell::Json::object()) {
-    auto reply = std::make_shared<Reply>();
-    shell::BridgeMessage m;
-    m.cmd = cmd;
-    m.args = std::move(args);
-    m.local_origin = true;
-    m.reply = [reply](shell::Json e) {
-      reply->done = true;
-      reply->envelope = std::move(e);
-    };
-    app->dispatch(app->get_window(label), label, std::move(m));
-    run_until([&] { return reply->done; });
-    return *reply;
+    return reply;
   }
   // Runs posted tasks until `done` holds (at most 30 s).
   template <class Done>
