@@ -108,6 +108,19 @@ afterEach((t) => {
   for (const w of worldsToSettle.splice(0)) w.settle(verdict);
 });
 
+// Worlds not closed yet. When the test runner ends a file that ran past its
+// time bound it sends SIGTERM and no hook of the file runs: what the worlds
+// started (display server, driver, program, helpers) is ended here, and a
+// read-only mount undone, so nothing outlives the file; their folders are
+// kept as a failed test's.
+const openWorlds = new Set();
+for (const signal of ["SIGTERM", "SIGINT"]) {
+  process.once(signal, () => {
+    for (const w of openWorlds) w.endAtOnce(signal);
+    process.exit(1);
+  });
+}
+
 function exitWatch(child) {
   const watch = { exited: null };
   child.on("exit", (code, signal) => (watch.exited = signal ?? code));
@@ -341,6 +354,7 @@ export class World {
     w.readOnlyUndo = null;
     w.closed = false;
     worldsToSettle.push(w);
+    openWorlds.add(w);
     return w;
   }
 
@@ -733,8 +747,30 @@ export class World {
     const lines = glibProblems(this.programLog());
     if (lines.length > 0) logProblems.push({ origin: this.origin, lines });
     this.closed = true;
+    openWorlds.delete(this);
     if (verdict !== undefined) this.settle(verdict);
     if (undo) throw undo;
+  }
+
+  // close() for a process about to exit: synchronous, nothing waited for.
+  endAtOnce(signal) {
+    if (this.display) this.screenshot(join(this.root, "failure.png"));
+    for (const pid of this.programPids()) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        /* gone */
+      }
+    }
+    for (const p of this.procs) p.kill("SIGKILL");
+    if (this.readOnlyUndo) {
+      // The killed program may still hold the folder: detach the mount.
+      spawnSync("umount", ["-l", this.dataDir]);
+      this.readOnlyUndo = null;
+    }
+    this.closed = true;
+    openWorlds.delete(this);
+    this.settle({ passed: false, name: `ended by ${signal} (${this.origin})` });
   }
 
   // Removes the folders of a closed world whose test passed; keeps those of
