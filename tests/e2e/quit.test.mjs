@@ -164,7 +164,17 @@ for (const [name, startPortal] of Object.entries(portals)) {
 
     // Stored once the folder is writable again: no longer held.
     makeWritable();
-    await d.findElement(By.css('[data-testid="save-failure"] button')).click();
+    // Try Again on the notice, unless a save of the program's own (the window
+    // taking the focus back after the question, say) has stored the change
+    // and taken the notice away first.
+    await waitFor(
+      async () => {
+        if (stored().settings.alwaysOnTop === true) return true;
+        await d.findElement(By.css('[data-testid="save-failure"] button')).click();
+        return true;
+      },
+      { what: "the change stored, or a click on the notice's button" },
+    );
     await waitFor(() => stored().settings.alwaysOnTop === true, { what: "the change stored" });
     await waitFor(() => count(/^uninhibit$/gm, from) === 1, { what: "the hold to go" });
     assert.equal(w.programPids().length > 0, true);
