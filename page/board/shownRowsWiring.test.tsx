@@ -1,6 +1,6 @@
 // A large board puts on the page the widgets in and near the window, and the
 // others as the page scrolls to them.
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Item, Tab } from "../data/profiles";
 import { GridView } from "./Board";
@@ -45,18 +45,22 @@ describe.each([
   ["View Mode", false],
   ["Edit Mode", true],
 ])("a large board in %s", (_, isEditMode) => {
-  it("shows the rows in the window, then those near it, then those scrolled to", async () => {
+  it("shows the rows in and near the window at once, then those scrolled to", async () => {
     render(<GridView items={items} tab={tab} isEditMode={isEditMode} />);
     await screen.findAllByTestId("widget-card");
-    // Blocks of two rows up to a window's height below the grid's top: rows 0 to 7.
-    expect(shownRows()).toEqual(range(0, 7));
-    // Half a window more once the first picture is drawn.
-    await waitFor(() => expect(shownRows()).toHaveLength(10));
+    // Blocks of two rows up to a window and a half below the grid's top:
+    // rows 0 to 11, all the rows near the window wherever the grid lies.
+    expect(shownRows()).toEqual(range(0, 11));
+    // Nothing is added once the first picture is drawn: the page would be
+    // painted again.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(shownRows()).toEqual(range(0, 11));
     expect(screen.getByTestId("board-grid").style.minHeight).toBe(`${32 + 30 * 96 + 29 * 16}px`);
 
     gridTop = -2000;
     act(() => void fireEvent.scroll(document));
-    expect(shownRows()).toEqual([...range(0, 9), ...range(14, 29)]);
+    expect(shownRows()).toEqual([...range(0, 11), ...range(14, 29)]);
   });
 });
 

@@ -1,6 +1,10 @@
 // The rows of a grid that are in the window or within half a window of it,
 // followed as the page scrolls and the window is resized. A scroll puts the
-// newly near rows on the page before the frame is drawn.
+// newly near rows on the page before the frame is drawn. A new grid has the
+// rows near the window below it from its first picture on: cards added just
+// after that picture would make the engine paint the window once more (the
+// translucent edges of what is on screen come out a few levels different),
+// so the picture would not be final until then.
 import { useLayoutEffect, useState, type RefObject } from "react";
 import { flushSync } from "react-dom";
 import type { GridConfig } from "./grid";
@@ -9,14 +13,19 @@ import { ALL_ROWS, blocksInSpan, withBlocks, type ShownRows } from "./shownRows"
 /** How far beyond the window rows count as near it: half a window. */
 const nearby = () => window.innerHeight / 2;
 
-/** Before the grid is measured: the rows that fit in the window from its top. */
+/**
+ * Before the grid is measured: the rows that fit in the window from its top
+ * and those within half a window below. The grid's top lies at or below the
+ * window's, so these are all the rows the measurements will ask for.
+ */
 const firstBlocks = (config: GridConfig): ShownRows =>
-  new Set(blocksInSpan(0, window.innerHeight, config));
+  new Set(blocksInSpan(0, window.innerHeight + nearby(), config));
 
 /**
  * The rows of the grid in `gridRef` to show. `boardKey` names the board: a
- * new one starts again from its first rows. The rows in the window come
- * before the first picture; those near it follow once it is drawn.
+ * new one starts again from its first rows. The rows in and near the window
+ * come before the first picture; once it is drawn, the grid is measured
+ * again for any near row still missing (a grid that starts scrolled).
  */
 export function useShownRows(
   gridRef: RefObject<HTMLElement | null>,
