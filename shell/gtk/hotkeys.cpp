@@ -1,14 +1,20 @@
 // System-wide shortcuts as passive key grabs on the X root window. A grab
 // holds a key code; the shortcut names a key symbol. When the keyboard's
-// map changes (another layout, a remapped key, a virtual keyboard), every
-// grab is made again on the key code that now carries its symbol.
+// map changes (another layout, a remapped key, a virtual keyboard), a grab
+// whose symbol moved is made on the key code that now carries it. A grab
+// whose key and modifiers stayed is left held: the X server announces a
+// new keyboard whenever input switches between devices (the first key of
+// a virtual keyboard, a second keyboard), and a grab dropped and taken
+// again then would let a key pressed meanwhile go to the focused window.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "internal.hpp"
@@ -55,15 +61,16 @@ class X11Hotkeys final : public HotkeyBackend {
     read_modifier_map();
     const unsigned mods = x_modifiers(hotkey.modifiers);
     if (find(keycode, mods) != nullptr) return {};
-    if (auto r = take(hotkey, keycode, mods); !r) return r;
-    grabs_.push_back({hotkey, sym, keycode, mods, false});
+    auto held = combos(keycode, mods);
+    if (auto r = take(hotkey, held); !r) return r;
+    grabs_.push_back({hotkey, sym, keycode, mods, std::move(held), false});
     return {};
   }
 
   void ungrab(const Hotkey& hotkey) override {
     for (auto it = grabs_.begin(); it != grabs_.end(); ++it) {
       if (it->hotkey == hotkey) {
-        if (it->keycode != 0) release(it->keycode, it->mods);
+        release(it->held);
         grabs_.erase(it);
         return;
       }
@@ -75,11 +82,19 @@ class X11Hotkeys final : public HotkeyBackend {
   }
 
  private:
+  // One key code with one set of modifier bits, as the X server grabs it.
+  struct KeyCombo {
+    KeyCode keycode = 0;
+    unsigned mods = 0;
+    bool operator==(const KeyCombo&) const = default;
+  };
+
   struct Grab {
     Hotkey hotkey;
     KeySym sym = NoSymbol;
     KeyCode keycode = 0;  // 0 while the keyboard lacks the key
     unsigned mods = 0;
+    std::vector<KeyCombo> held;  // what the X server holds for it
     bool down = false;
   };
 
@@ -98,15 +113,36 @@ class X11Hotkeys final : public HotkeyBackend {
     return code > 255 ? 0 : static_cast<KeyCode>(code);
   }
 
-  // Grabs `keycode` with `mods` under every lock combination.
-  Result<void> take(const Hotkey& hotkey, KeyCode keycode, unsigned mods) {
+  // `keycode` with `mods` under every lock combination: the shortcut must
+  // work whatever the state of CapsLock and NumLock.
+  [[nodiscard]] std::vector<KeyCombo> combos(KeyCode keycode, unsigned mods) const {
+    std::vector<KeyCombo> out = {{keycode, mods}, {keycode, mods | LockMask}};
+    if (numlock_ != 0 && numlock_ != LockMask) {
+      out.push_back({keycode, mods | numlock_});
+      out.push_back({keycode, mods | numlock_ | LockMask});
+    }
+    return out;
+  }
+
+  // The combinations in `all` that are not in `but`.
+  static std::vector<KeyCombo> without(const std::vector<KeyCombo>& all,
+                                       const std::vector<KeyCombo>& but) {
+    std::vector<KeyCombo> out;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(out), [&](const KeyCombo& c) {
+      return std::find(but.begin(), but.end(), c) == but.end();
+    });
+    return out;
+  }
+
+  // Grabs every combination, or none of them.
+  Result<void> take(const Hotkey& hotkey, const std::vector<KeyCombo>& wanted) {
     gdk_x11_display_error_trap_push(display_);
-    for (unsigned extra : lock_combinations()) {
-      XGrabKey(xdisplay_, keycode, mods | extra, root_, False, GrabModeAsync, GrabModeAsync);
+    for (const auto& c : wanted) {
+      XGrabKey(xdisplay_, c.keycode, c.mods, root_, False, GrabModeAsync, GrabModeAsync);
     }
     const int error = gdk_x11_display_error_trap_pop(display_);
     if (error == 0) return {};
-    release(keycode, mods);
+    release(wanted);
     if (error == BadAccess) {
       return err(hotkey_text(hotkey) + " is already taken by another program");
     }
@@ -120,27 +156,33 @@ class X11Hotkeys final : public HotkeyBackend {
   }
 
   // The keyboard's map changed: each grab moves to the key code and
-  // modifier bits that now carry its key and modifiers.
+  // modifier bits that now carry its key and modifiers. What stays the
+  // same stays held; the new combinations are taken before the old ones
+  // are let go.
   void grab_again() {
     if (grabs_.empty()) return;
-    for (auto& g : grabs_) {
-      if (g.keycode != 0) release(g.keycode, g.mods);
-    }
     read_modifier_map();
     for (auto& g : grabs_) {
       g.keycode = keycode_of(g.sym);
       g.mods = x_modifiers(g.hotkey.modifiers);
+      const auto wanted = g.keycode == 0 ? std::vector<KeyCombo>{} : combos(g.keycode, g.mods);
+      if (wanted == g.held) continue;
       g.down = false;
       if (g.keycode == 0) {
+        release(std::exchange(g.held, {}));
         log_out("The global shortcut " + hotkey_text(g.hotkey) +
                 " is not on the keyboard any more: it waits for a keyboard that has its key.");
         continue;
       }
-      if (auto r = take(g.hotkey, g.keycode, g.mods); !r) {
+      if (auto r = take(g.hotkey, without(wanted, g.held)); !r) {
+        release(std::exchange(g.held, {}));
         log_out("The global shortcut could not be taken again after the keyboard changed: " +
                 r.error());
         g.keycode = 0;
+        continue;
       }
+      release(without(g.held, wanted));
+      g.held = wanted;
     }
   }
 
@@ -175,19 +217,10 @@ class X11Hotkeys final : public HotkeyBackend {
     return out;
   }
 
-  // The shortcut must work whatever the state of CapsLock and NumLock.
-  [[nodiscard]] std::vector<unsigned> lock_combinations() const {
-    std::vector<unsigned> out = {0, LockMask};
-    if (numlock_ != 0 && numlock_ != LockMask) {
-      out.push_back(numlock_);
-      out.push_back(numlock_ | LockMask);
-    }
-    return out;
-  }
-
-  void release(KeyCode keycode, unsigned mods) {
+  void release(const std::vector<KeyCombo>& held) {
+    if (held.empty()) return;
     gdk_x11_display_error_trap_push(display_);
-    for (unsigned extra : lock_combinations()) XUngrabKey(xdisplay_, keycode, mods | extra, root_);
+    for (const auto& c : held) XUngrabKey(xdisplay_, c.keycode, c.mods, root_);
     gdk_x11_display_error_trap_pop_ignored(display_);
   }
 
