@@ -252,6 +252,18 @@ test("on two monitors the window comes up on the one under the cursor, where the
   assert.deepEqual([g.X, g.Y], [1920 + (1920 - 540) / 2, (1080 - 960) / 2]);
 
   // Fixed from the top right, with offsets, on the monitor under the cursor.
+  // Written once the page has stored its own settings at start (defaults,
+  // then the running version), which would otherwise write over them.
+  await waitFor(
+    () => {
+      try {
+        return JSON.parse(readFileSync(w.storePath, "utf8")).settings?.lastCheckedVersion !== undefined;
+      } catch {
+        return false;
+      }
+    },
+    { what: "the page's settings stored at start" },
+  );
   await w.driver.executeScript(`
     const post = (cmd, args) => window.webkit.messageHandlers.lmx.postMessage({ cmd, args });
     return post("plugin:store|load", { path: "store.json" }).then(({ value }) =>

@@ -148,9 +148,11 @@ test("outside text that is not UTF-8 and a runtime folder too long for a socket"
 test("an update document declaring 1 GiB is refused before its body is downloaded", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
-  // The server sends 1 MiB every 25 ms while the reader takes it (the whole
-  // document would take half a minute) and notes how much went out before
-  // the connection was closed.
+  // The server sends 1 MiB every 100 ms while the reader takes it (the whole
+  // document would take 100 s) and notes how much went out before the
+  // connection was closed. The web engine reads the body ahead of the page
+  // (the page decides only when it gets the headers), so a slow machine
+  // must not make the page's decision come after half of it.
   const chunk = Buffer.alloc(1 << 20, 0x20);
   const sent = { bytes: 0, closed: false };
   const server = createServer((req, res) => {
@@ -164,7 +166,7 @@ test("an update document declaring 1 GiB is refused before its body is downloade
       if (res.writableNeedDrain) return;
       sent.bytes += chunk.length;
       res.write(chunk);
-    }, 25);
+    }, 100);
     res.on("close", () => {
       clearInterval(timer);
       sent.closed = true;
