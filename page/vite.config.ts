@@ -2,8 +2,8 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import { resolve } from "node:path";
 
-// Chunks that the page loads on first use (`React.lazy` of `EditableGrid`,
-// `ItemEditorDialog`, ...) take the base name of their module by themselves.
+// Chunks that the page loads on first use (`React.lazy` of `ItemEditorDialog`,
+// `TabEditorDialog`, ...) take the base name of their module by themselves.
 // They must not be named through `manualChunks`: a manual chunk also takes
 // in every module it imports, so the board and the dialogs' shared code would
 // move into it and the entry would load it at start-up.

@@ -79,3 +79,20 @@ describe.each([
     expect(screen.getByText("renamed")).toBeInTheDocument();
   });
 });
+
+describe("a mode change", () => {
+  it("renders each card once and asks the host nothing again", async () => {
+    const items = [item("a"), item("b"), item("c")];
+    const { rerender } = render(<GridView {...props(items, false)} />);
+    await screen.findAllByTestId("widget-card");
+    await act(async () => {});
+    for (const isEditMode of [true, false]) {
+      renders.length = 0;
+      rerender(<GridView {...props(items, isEditMode)} />);
+      await act(async () => {});
+      expect(renders).toEqual(["a", "b", "c"]);
+    }
+    expect(hostCalls("check_paths_exist")).toHaveLength(1);
+    expect(screen.getAllByTestId("broken-link-badge")).toHaveLength(1);
+  });
+});

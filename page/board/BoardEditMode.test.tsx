@@ -2,8 +2,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { LayoutEntry } from "./grid";
 import type { Item, Tab } from "../data/profiles";
-import { GridView } from "./Board";
-import EditableGrid from "./EditableGrid";
+import { GridView, type GridViewProps } from "./Board";
 import { fakeHost } from "../shared/testHost";
 
 vi.mock("../shell/bridge", () => ({
@@ -27,8 +26,8 @@ const items = [item("a", 0, 0), item("b", 2, 1, 3, 1)];
 
 const gridItem = (id: string) =>
   document.querySelector(`[data-testid="edit-grid-item"][data-widget-id="${id}"]`) as HTMLElement;
-const dragHandle = (id: string) =>
-  gridItem(id).querySelector('[data-testid="drag-handle"]') as HTMLElement;
+// The whole cell picks its widget up.
+const dragHandle = gridItem;
 const resizeHandle = (id: string) =>
   gridItem(id).querySelector('[data-testid="resize-handle"]') as HTMLElement;
 const grid = () => screen.getByTestId("board-grid");
@@ -37,11 +36,12 @@ const grid = () => screen.getByTestId("board-grid");
 const expected = (changes: Record<string, Partial<LayoutEntry>>): LayoutEntry[] =>
   items.map((i) => ({ i: i.id, x: i.x, y: i.y, w: i.w, h: i.h, ...changes[i.id] }));
 
-function renderGrid(props: Partial<Parameters<typeof EditableGrid>[0]> = {}) {
+function renderGrid(props: Partial<GridViewProps> = {}) {
   const onLayoutChange = vi.fn();
   const onItemAction = vi.fn();
   const view = render(
-    <EditableGrid
+    <GridView
+      isEditMode
       items={items}
       tab={tab}
       onLayoutChange={onLayoutChange}
@@ -72,7 +72,7 @@ beforeEach(() => {
   fakeHost();
 });
 
-describe("EditableGrid guides", () => {
+describe("Edit Mode guides", () => {
   it.each([
     // [items, maxGuideSlots, guide cells]
     [[], undefined, 42], // 7 columns × 6 rows
@@ -81,7 +81,7 @@ describe("EditableGrid guides", () => {
     [[], 41, null],
     [[], 0, null],
   ])("with %j and limit %s draws %s guide cells", (list, maxGuideSlots, count) => {
-    render(<EditableGrid items={list} tab={tab} maxGuideSlots={maxGuideSlots} />);
+    render(<GridView isEditMode items={list} tab={tab} maxGuideSlots={maxGuideSlots} />);
     const notice = screen.queryByText("Grid guides hidden (slot limit exceeded)");
     if (count === null) {
       expect(screen.queryByTestId("edit-grid-guides")).toBeNull();
@@ -110,7 +110,7 @@ describe("EditableGrid guides", () => {
   });
 });
 
-describe("EditableGrid moves", () => {
+describe("Edit Mode moves", () => {
   beforeEach(() => {
     // Every widget measures as one 96-pixel cell at (300, 300) in a 1024 × 768 window.
     vi.spyOn(Element.prototype, "getBoundingClientRect").mockReturnValue(
@@ -191,7 +191,7 @@ describe("EditableGrid moves", () => {
   });
 });
 
-describe("EditableGrid resizes", () => {
+describe("Edit Mode resizes", () => {
   it("follows the handle live in whole cells and reports the new size on release", () => {
     const { onLayoutChange } = renderGrid();
     fireEvent.mouseDown(resizeHandle("a"), { clientX: 100, clientY: 100 });
@@ -275,33 +275,80 @@ describe("EditableGrid resizes", () => {
     const { onLayoutChange, rerender } = renderGrid();
     fireEvent.mouseDown(resizeHandle("a"), { clientX: 0, clientY: 0 });
     fireEvent.mouseMove(window, { clientX: 300, clientY: 0 });
-    rerender(<EditableGrid items={[items[1]]} tab={tab} onLayoutChange={onLayoutChange} />);
+    rerender(<GridView isEditMode items={[items[1]]} tab={tab} onLayoutChange={onLayoutChange} />);
     fireEvent.mouseUp(window);
     expect(onLayoutChange).not.toHaveBeenCalled();
   });
 });
 
-describe("GridView in Edit Mode", () => {
-  it("shows a placeholder until the editing grid has loaded, then reports its layouts", async () => {
-    const onLayoutChange = vi.fn();
-    render(
-      <GridView
-        items={items}
-        tab={tab}
-        isEditMode
-        onLayoutChange={onLayoutChange}
-        maxGuideSlots={0}
-      />,
+describe("Mode changes", () => {
+  beforeEach(() => {
+    vi.spyOn(Element.prototype, "getBoundingClientRect").mockReturnValue(
+      new DOMRect(300, 300, 96, 96),
     );
-    expect(screen.getByText("Loading editor...")).toHaveClass("loading-grid");
-    await screen.findByTestId("edit-grid");
-    // The loaded grid's effects (the resize handles' listeners) run after it appears.
-    await act(async () => {});
-    expect(screen.queryByText("Loading editor...")).toBeNull();
-    expect(screen.getByText("Grid guides hidden (slot limit exceeded)")).toBeInTheDocument();
-    fireEvent.mouseDown(resizeHandle("b"), { clientX: 0, clientY: 0 });
-    fireEvent.mouseMove(window, { clientX: 0, clientY: 112 });
+  });
+  afterEach(async () => {
+    vi.mocked(Element.prototype.getBoundingClientRect).mockRestore();
+    await act(() => new Promise((r) => setTimeout(r, 60)));
+  });
+
+  const board = (isEditMode: boolean, onLayoutChange = vi.fn()) => (
+    <GridView items={items} tab={tab} isEditMode={isEditMode} onLayoutChange={onLayoutChange} />
+  );
+
+  it("keep every card on the page and give the cell its edit parts only in Edit Mode", () => {
+    const { rerender } = render(board(false));
+    const cards = screen.getAllByTestId("widget-card");
+    const cells = cards.map((card) => card.parentElement as HTMLElement);
+    const viewCell = cells[0].outerHTML;
+    for (const isEditMode of [true, false, true]) {
+      rerender(board(isEditMode));
+      expect(screen.getAllByTestId("widget-card")).toEqual(cards);
+      expect(cells.map((cell) => cell.isConnected)).toEqual([true, true]);
+      expect(screen.queryAllByTestId("resize-handle")).toHaveLength(isEditMode ? 2 : 0);
+      expect(screen.queryByTestId("edit-grid")).toBe(
+        isEditMode ? cells[0].closest(".edit-grid") : null,
+      );
+      expect(cells[0].getAttribute("role")).toBe(isEditMode ? "button" : null);
+      expect(cards[0].getAttribute("role")).toBe(isEditMode ? "group" : "button");
+      // The drag library's live region is on the page only in Edit Mode.
+      expect(screen.queryAllByRole("status")).toHaveLength(isEditMode ? 1 : 0);
+    }
+    rerender(board(false));
+    expect(cells[0].outerHTML).toBe(viewCell);
+  });
+
+  it("drop a resize under way when Edit Mode ends", () => {
+    const onLayoutChange = vi.fn();
+    const { rerender } = render(board(true, onLayoutChange));
+    fireEvent.mouseDown(resizeHandle("a"), { clientX: 100, clientY: 100 });
+    fireEvent.mouseMove(window, { clientX: 300, clientY: 100 });
+    rerender(board(false, onLayoutChange));
     fireEvent.mouseUp(window);
-    expect(onLayoutChange).toHaveBeenCalledExactlyOnceWith(expected({ b: { h: 2 } }));
+    rerender(board(true, onLayoutChange));
+    fireEvent.mouseMove(window, { clientX: 500, clientY: 100 });
+    fireEvent.mouseUp(window);
+    expect(gridItem("a").style.gridColumn).toBe("1 / span 1");
+    expect(onLayoutChange).not.toHaveBeenCalled();
+  });
+
+  it("drop a move under way when Edit Mode ends, and the next move counts", () => {
+    const onLayoutChange = vi.fn();
+    const { rerender } = render(board(true, onLayoutChange));
+    const cell = gridItem("a");
+    fireEvent.pointerDown(cell, {
+      isPrimary: true,
+      button: 0,
+      buttons: 1,
+      clientX: 40,
+      clientY: 40,
+    });
+    fireEvent.pointerMove(document, { isPrimary: true, buttons: 1, clientX: 340, clientY: 40 });
+    rerender(board(false, onLayoutChange));
+    fireEvent.pointerUp(document, { isPrimary: true, clientX: 340, clientY: 40 });
+    expect(onLayoutChange).not.toHaveBeenCalled();
+    rerender(board(true, onLayoutChange));
+    pointerDrag(gridItem("a"), 0, 112);
+    expect(onLayoutChange).toHaveBeenCalledExactlyOnceWith(expected({ a: { y: 1 } }));
   });
 });
