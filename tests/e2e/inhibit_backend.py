@@ -17,23 +17,18 @@ that session state to every monitor (2: the session is about to end, 3: it
 ends).
 """
 
-import os
 import sys
 
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+from standin import say, serve_commands
 
 BUS_NAME = "org.freedesktop.impl.portal.desktop.lmxtest"
 PATH = "/org/freedesktop/portal/desktop"
 INHIBIT = "org.freedesktop.impl.portal.Inhibit"
 REQUEST = "org.freedesktop.impl.portal.Request"
 SESSION = "org.freedesktop.impl.portal.Session"
-
-
-def say(line):
-    print(line, flush=True)
 
 
 class Inhibition(dbus.service.Object):
@@ -88,32 +83,5 @@ class Backend(dbus.service.Object):
                     "session-state": dbus.UInt32(int(parts[1]))})
 
 
-def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    loop = GLib.MainLoop()
-    backend = Backend(bus)
-    name = dbus.service.BusName(BUS_NAME, bus, do_not_queue=True)
-    pending = b""
-
-    def on_input(source, condition):
-        nonlocal pending
-        data = os.read(sys.stdin.fileno(), 65536)
-        if not data:
-            loop.quit()
-            return False
-        pending += data
-        *lines, pending = pending.split(b"\n")
-        for line in lines:
-            backend.command(line.decode().strip())
-        return True
-
-    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
-    say("ready")
-    loop.run()
-    del name
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(serve_commands(BUS_NAME, lambda bus: Backend(bus)))

@@ -50,15 +50,15 @@ With --no-shortcuts the GlobalShortcuts interface is missing; with
 --silent-shortcuts its methods never answer.
 """
 
-import os
 import sys
 
 import dbus
 import dbus.bus
 import dbus.lowlevel
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
+
+from standin import say, serve_commands
 
 BUS_NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
@@ -68,10 +68,6 @@ REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 INHIBIT = "org.freedesktop.portal.Inhibit"
 PROPS = "org.freedesktop.DBus.Properties"
-
-
-def say(line):
-    print(line, flush=True)
 
 
 def sender_part(sender):
@@ -309,35 +305,5 @@ class Portal(dbus.service.Object):
             self.picking = None
 
 
-def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    loop = GLib.MainLoop()
-    portal = Portal(bus, "--no-shortcuts" not in sys.argv, "--silent-shortcuts" in sys.argv)
-    name = dbus.service.BusName(BUS_NAME, bus, do_not_queue=True)
-
-    pending = b""
-
-    # Reads what came without buffering it away: a line left in a buffer
-    # would wait for the next write to be read.
-    def on_input(source, condition):
-        nonlocal pending
-        data = os.read(sys.stdin.fileno(), 65536)
-        if not data:
-            loop.quit()
-            return False
-        pending += data
-        *lines, pending = pending.split(b"\n")
-        for line in lines:
-            portal.command(line.decode().strip())
-        return True
-
-    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
-    say("ready")
-    loop.run()
-    del name
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(serve_commands(BUS_NAME, lambda bus: Portal(bus, "--no-shortcuts" not in sys.argv, "--silent-shortcuts" in sys.argv)))
