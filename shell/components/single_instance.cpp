@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shell/json_text.hpp"
@@ -100,10 +102,55 @@ std::string step_failure(const std::string& reason) {
   return reason;
 }
 
-}  // namespace
+// One try at handing over. Not taken: no copy takes hand-overs now, because
+// it does not listen yet (it is starting) or any more (it is ending), or it
+// closed the connection unanswered (it ended meanwhile).
+struct Attempt {
+  enum class Outcome { Taken, NotTaken, Failed } outcome;
+  std::string reason;
+};
 
-Result<void> hand_over_second_launch(const fs::path& socket_path, const SecondLaunch& launch,
-                                     const HandOverOptions& options) {
+// A failed step's reason that says the running copy closed its end.
+bool copy_went_away(const std::string& reason) {
+  return reason == "ended" || reason == std::strerror(ECONNRESET) || reason == std::strerror(EPIPE);
+}
+
+Attempt attempt_hand_over(const sockaddr_un& addr, const fs::path& socket_path,
+                          const std::string& line, const HandOverOptions& options) {
+  using enum Attempt::Outcome;
+  const int raw = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (raw < 0) return {Failed, std::string("no socket: ") + std::strerror(errno)};
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } const fd{raw};
+  set_timeouts(fd.fd, options.answer_seconds);
+  if (::connect(fd.fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(sockaddr_un)) != 0) {
+    return {NotTaken, "the running copy could not be reached at " + socket_path.string() + ": " +
+                          std::strerror(errno)};
+  }
+  if (auto sent = write_all(fd.fd, line); !sent) {
+    return {copy_went_away(sent.error()) ? NotTaken : Failed,
+            "the running copy did not take the arguments: " + step_failure(sent.error())};
+  }
+  auto answer = read_line(fd.fd, 4096);
+  if (!answer) {
+    return {copy_went_away(answer.error()) ? NotTaken : Failed,
+            "the running copy did not acknowledge the hand-over: " + step_failure(answer.error())};
+  }
+  if (*answer == "ok") return {Taken, {}};
+  constexpr std::string_view kRefused = "refused: ";
+  if (answer->starts_with(kRefused)) {
+    return {Failed, "the running copy refused the hand-over: " + answer->substr(kRefused.size())};
+  }
+  return {Failed, "the running copy gave an answer this launch does not know"};
+}
+
+// Tries until taken or failed, `options.connect_attempts` times 100 ms
+// apart; `lock_freed` (when given) is asked between tries whether the
+// running copy has ended, and ends the tries with false.
+Result<bool> hand_over(const fs::path& socket_path, const SecondLaunch& launch,
+                       const HandOverOptions& options, const std::function<bool()>& lock_freed) {
   const std::string line = encode_second_launch(launch) + "\n";
   if (line.size() > kMaxHandOverBytes) {
     return err("the arguments are too long to hand over (" + std::to_string(line.size()) +
@@ -111,38 +158,34 @@ Result<void> hand_over_second_launch(const fs::path& socket_path, const SecondLa
   }
   auto addr = socket_address(socket_path);
   if (!addr) return err(addr.error());
-  // The running copy may be between taking the lock and listening.
-  std::string unreachable = "no attempt";
+  std::string reason = "the running copy could not be reached at " + socket_path.string();
   for (int attempt = 0; attempt < options.connect_attempts; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int raw = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (raw < 0) return err(std::string("no socket: ") + std::strerror(errno));
-    struct Closer {
-      int fd;
-      ~Closer() { ::close(fd); }
-    } const fd{raw};
-    set_timeouts(fd.fd, options.answer_seconds);
-    if (::connect(fd.fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof(sockaddr_un)) != 0) {
-      unreachable = std::strerror(errno);
-      continue;
+    if (attempt > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (lock_freed && lock_freed()) return false;
     }
-    if (auto sent = write_all(fd.fd, line); !sent) {
-      return err("the running copy did not take the arguments: " + step_failure(sent.error()));
-    }
-    auto answer = read_line(fd.fd, 4096);
-    if (!answer) {
-      return err("the running copy did not acknowledge the hand-over: " +
-                 step_failure(answer.error()));
-    }
-    if (*answer == "ok") return {};
-    constexpr std::string_view kRefused = "refused: ";
-    if (answer->starts_with(kRefused)) {
-      return err("the running copy refused the hand-over: " + answer->substr(kRefused.size()));
-    }
-    return err("the running copy gave an answer this launch does not know");
+    auto a = attempt_hand_over(*addr, socket_path, line, options);
+    if (a.outcome == Attempt::Outcome::Taken) return true;
+    if (a.outcome == Attempt::Outcome::Failed) return err(a.reason);
+    reason = std::move(a.reason);
+    if (lock_freed && lock_freed()) return false;
   }
-  return err("the running copy could not be reached at " + socket_path.string() + ": " +
-             unreachable);
+  return err(reason);
+}
+
+}  // namespace
+
+Result<void> hand_over_second_launch(const fs::path& socket_path, const SecondLaunch& launch,
+                                     const HandOverOptions& options) {
+  auto r = hand_over(socket_path, launch, options, nullptr);
+  if (!r) return err(r.error());
+  return {};
+}
+
+Result<bool> hand_over_or_take_lock(int lock_fd, const fs::path& socket_path,
+                                    const SecondLaunch& launch, const HandOverOptions& options) {
+  return hand_over(socket_path, launch, options,
+                   [lock_fd] { return ::flock(lock_fd, LOCK_EX | LOCK_NB) == 0; });
 }
 
 std::string encode_second_launch(const SecondLaunch& launch) {
@@ -221,16 +264,19 @@ Result<void> SingleInstanceComponent::prepare(App& app) {
   if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) return err(std::string("cannot lock: ") + std::strerror(errno));
     // Another copy runs: hand over and end here, before any window exists.
+    // A copy that is ending takes no hand-over and lets go of the lock once
+    // it is gone: this launch then runs in its place.
     SecondLaunch launch;
     launch.args = app.args();
     std::error_code ec;
     launch.cwd = fs::current_path(ec).string();
-    if (auto handed = hand_over_second_launch(socket_path_, launch, HandOverOptions{}); !handed) {
+    auto handed = hand_over_or_take_lock(lock_fd_, socket_path_, launch, HandOverOptions{});
+    if (!handed) {
       log_err("Another copy is running, but this launch could not be handed over to it: " +
               handed.error());
       std::exit(1);
     }
-    std::exit(0);
+    if (*handed) std::exit(0);
   }
   return {};
 }
@@ -249,11 +295,19 @@ Result<void> SingleInstanceComponent::init(App& app) {
     ::close(fd);
     return err("cannot listen on " + socket_path.string() + ": " + e);
   }
+  listen_fd_ = fd;
   std::thread([this, &app, fd] {
     pthread_setname_np(pthread_self(), "instance-guard");
     serve(app, fd);
   }).detach();
   return {};
+}
+
+// An ending copy takes no more hand-overs: a launch from now on finds
+// nothing listening and waits for this copy's lock instead of being taken
+// by a main loop that no longer runs.
+void SingleInstanceComponent::on_exit(App& /*app*/) {
+  if (listen_fd_ >= 0) ::shutdown(std::exchange(listen_fd_, -1), SHUT_RDWR);
 }
 
 void SingleInstanceComponent::serve(App& app, int listen_fd) {

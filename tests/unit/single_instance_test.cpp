@@ -1,13 +1,18 @@
 #include "shell/components/single_instance.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
+#include <utility>
 
 #include "app_fixture.hpp"
 
@@ -119,20 +124,34 @@ TEST(SecondLaunchHandOver, ManyArgumentsReachTheRunningCopyWhole) {
       [&got](shell::App& /*app*/, std::vector<std::string> args, std::string cwd) {
         got = shell::SecondLaunch{std::move(args), std::move(cwd)};
       }));
-  fake::AppFixture f(std::move(b));
-  const auto dir = shell::SingleInstanceComponent::runtime_dir(f.app->config().identifier);
-  ASSERT_TRUE(dir.ok());
-
   shell::SecondLaunch launch{{"lmx"}, "/home/u"};
   for (int i = 0; i < 100000; ++i) launch.args.push_back("arg-" + std::to_string(i));
   launch.args.emplace_back("\x01\"quoted\"\n\\");
-  const auto handed = shell::hand_over_second_launch(
-      *dir / shell::SingleInstanceComponent::kSocketName, launch, shell::HandOverOptions{});
-  ASSERT_TRUE(handed.ok()) << handed.error();
-  f.platform->drain();
+  // Handed over while the copy runs; its main loop takes it.
+  const fake::AppFixture f(std::move(b), {"lmx"}, [&launch](fake::AppFixture& running) {
+    const auto dir = shell::SingleInstanceComponent::runtime_dir(running.app->config().identifier);
+    ASSERT_TRUE(dir.ok());
+    const auto handed = shell::hand_over_second_launch(
+        *dir / shell::SingleInstanceComponent::kSocketName, launch, shell::HandOverOptions{});
+    ASSERT_TRUE(handed.ok()) << handed.error();
+  });
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->args, launch.args);
   EXPECT_EQ(got->cwd, launch.cwd);
+}
+
+// A Unix socket listening at `path`; connections wait until accepted.
+int listen_at(const fs::path& path) {
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (listener < 0 ||
+      ::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listener, 8) != 0) {
+    ADD_FAILURE() << "cannot listen at " << path << ": " << std::strerror(errno);
+  }
+  return listener;
 }
 
 // A launch that is not taken says why: nothing listens, the running copy
@@ -140,13 +159,7 @@ TEST(SecondLaunchHandOver, ManyArgumentsReachTheRunningCopyWhole) {
 TEST(SecondLaunchHandOver, ALaunchNotTakenSaysWhy) {
   fake::TempDir d;
   const fs::path silent = d.path() / "silent.sock";
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, silent.c_str(), sizeof addr.sun_path - 1);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 8), 0);  // connections wait; none is answered
+  const int listener = listen_at(silent);  // connections wait; none is answered
 
   const shell::SecondLaunch small{{"lmx", "--minimized"}, "/"};
   const shell::SecondLaunch huge{{"lmx", std::string(shell::kMaxHandOverBytes, 'x')}, "/"};
@@ -167,6 +180,81 @@ TEST(SecondLaunchHandOver, ALaunchNotTakenSaysWhy) {
     EXPECT_TRUE(r.error().starts_with(c.why)) << r.error();
   }
   ::close(listener);
+}
+
+// A launch while the running copy ends runs in its place once that copy
+// lets go of its lock, whether the copy no longer listens or closes the
+// connection unanswered; a copy that keeps its lock and never answers
+// still fails the launch.
+TEST(SecondLaunchHandOver, ALaunchRunsInThePlaceOfACopyThatEnded) {
+  fake::TempDir d;
+  const fs::path lock = d.path() / "instance.lock";
+  const fs::path socket = d.path() / "instance.sock";
+  const shell::SecondLaunch launch{{"lmx"}, "/"};
+  enum class Copy { Gone, ClosesUnanswered, KeepsItsLock };
+  for (const Copy copy : {Copy::Gone, Copy::ClosesUnanswered, Copy::KeepsItsLock}) {
+    SCOPED_TRACE(static_cast<int>(copy));
+    fs::remove(socket);
+    // Two opens of one file: their locks exclude each other.
+    int held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int ours = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_NE(::flock(ours, LOCK_EX | LOCK_NB), 0);
+    std::thread ending;
+    if (copy == Copy::Gone) {
+      ::close(std::exchange(held, -1));
+    } else if (copy == Copy::ClosesUnanswered) {
+      const int listener = listen_at(socket);
+      // Its lock goes before the connection does.
+      ending = std::thread([listener, fd = std::exchange(held, -1)] {
+        const int conn = ::accept(listener, nullptr, nullptr);
+        ::close(fd);
+        ::close(listener);
+        ::close(conn);
+      });
+    }
+    const auto r = shell::hand_over_or_take_lock(ours, socket, launch, {3, 1});
+    if (ending.joinable()) ending.join();
+    if (copy == Copy::KeepsItsLock) {
+      ASSERT_FALSE(r.ok());
+      EXPECT_TRUE(r.error().starts_with("the running copy could not be reached at ")) << r.error();
+    } else {
+      ASSERT_TRUE(r.ok()) << r.error();
+      EXPECT_FALSE(*r);  // not handed over: this launch holds the lock
+      const int other = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+      EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+      ::close(other);
+    }
+    if (held >= 0) ::close(held);
+    ::close(ours);
+  }
+}
+
+// A copy that is ending takes no more launches: its main loop would not
+// run them, and the launch would end as if it had been taken.
+TEST(SecondLaunchHandOver, AnEndingCopyTakesNoLaunch) {
+  fake::TempDir runtime;
+  const ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
+  int taken = 0;
+  shell::Builder b;
+  b.plugin(std::make_unique<shell::SingleInstanceComponent>(
+      [&taken](shell::App& /*app*/, const std::vector<std::string>& /*args*/,
+               const std::string& /*cwd*/) { ++taken; }));
+  const shell::SecondLaunch launch{{"lmx"}, "/"};
+  fs::path socket;
+  // Taken while the copy runs; its main loop ends with the fixture's run.
+  const fake::AppFixture f(std::move(b), {"lmx"}, [&](fake::AppFixture& running) {
+    const auto dir = shell::SingleInstanceComponent::runtime_dir(running.app->config().identifier);
+    ASSERT_TRUE(dir.ok());
+    socket = *dir / shell::SingleInstanceComponent::kSocketName;
+    ASSERT_TRUE(shell::hand_over_second_launch(socket, launch, {1, 5}).ok());
+  });
+  EXPECT_EQ(taken, 1);
+
+  const auto r = shell::hand_over_second_launch(socket, launch, {1, 5});
+  EXPECT_FALSE(r.ok());
+  f.platform->drain();
+  EXPECT_EQ(taken, 1);
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ std::optional<SecondLaunch> decode_second_launch(const std::string& line);
 inline constexpr size_t kMaxHandOverBytes = size_t{64} << 20U;
 
 struct HandOverOptions {
-  int connect_attempts = 50;  // 100 ms apart: the running copy may not listen yet
-  int answer_seconds = 10;    // the longest wait for each step of the exchange
+  // 100 ms apart: the running copy may not listen yet, or may be ending.
+  int connect_attempts = 100;
+  int answer_seconds = 10;  // the longest wait for each step of the exchange
 };
 
 // Hands `launch` to the running copy listening on `socket_path` and waits
@@ -34,6 +35,14 @@ struct HandOverOptions {
 // to hand over.
 Result<void> hand_over_second_launch(const std::filesystem::path& socket_path,
                                      const SecondLaunch& launch, const HandOverOptions& options);
+
+// The same while this launch waits for `lock_fd`'s lock, which the running
+// copy holds: when that copy takes no hand-over (it no longer listens, or
+// closed the connection unanswered) and its lock comes free meanwhile, the
+// lock is taken. True: handed over; false: this launch holds the lock and
+// runs in the place of a copy that ended.
+Result<bool> hand_over_or_take_lock(int lock_fd, const std::filesystem::path& socket_path,
+                                    const SecondLaunch& launch, const HandOverOptions& options);
 
 // Keeps one running copy per user: a lock file and a Unix socket in a
 // private (0700) runtime folder. A second copy hands its arguments and
@@ -49,6 +58,7 @@ class SingleInstanceComponent final : public Component {
   [[nodiscard]] std::string_view name() const override { return "single-instance"; }
   Result<void> prepare(App& app) override;
   Result<void> init(App& app) override;
+  void on_exit(App& app) override;
 
   // The private folder that holds the lock and the socket.
   static Result<std::filesystem::path> runtime_dir(const std::string& identifier);
@@ -59,6 +69,7 @@ class SingleInstanceComponent final : public Component {
 
   Callback callback_;
   int lock_fd_ = -1;
+  int listen_fd_ = -1;  // while hand-overs are taken
   std::filesystem::path socket_path_;
 };
 
