@@ -33,6 +33,11 @@ export function requestAppIcon(
   return asking.get(path) ?? ask(path);
 }
 
+/** Keeps icons the host gave ahead (with the page's document). */
+export function seedAppIcons(icons: ReadonlyMap<string, string>): void {
+  for (const [path, src] of icons) if (path !== "" && src !== "") appIconCache.set(path, src);
+}
+
 /**
  * Asks the host for the icons of `items` not yet known, all at once, and
  * keeps the good answers. Settles when every answer is in; never rejects.

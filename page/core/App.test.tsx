@@ -6,7 +6,7 @@ import App from "./App";
 import { createFakeStore, type FakeStore } from "../data/fakeStore";
 import type { ProfileData } from "../data/profiles";
 import { injectAppStore } from "../data/store";
-import { appIconCache } from "../board/appIcons";
+import { appIconCache, seedAppIcons } from "../board/appIcons";
 import { settleStartup } from "./startup";
 
 vi.mock("../shell/bridge", () => ({
@@ -256,6 +256,18 @@ describe("program icons at start-up", () => {
     expect(iconOf("No icon")).toBeUndefined();
     await settle();
     expect(asked().filter((p) => p === "/usr/bin/tool")).toHaveLength(1);
+  });
+
+  it("takes the icons that came with the page without asking for them", async () => {
+    seedAppIcons(new Map([["/usr/bin/tool", ICON]]));
+    host({ get_app_icon: ({ path }) => Promise.reject(`no icon for ${String(path)}`) });
+    render(<App />);
+    await screen.findByTestId("main-content");
+    expect(iconOf("Tool")).toBe(ICON);
+    expect(iconOf("Tool again")).toBe(ICON);
+    await settle();
+    // Only the path without an icon is asked for (again by its card, as a failed answer is not kept).
+    expect(new Set(calls("get_app_icon").map((c) => c.path))).toEqual(new Set(["/usr/bin/none"]));
   });
 
   it("shows the board without icons when the host does not answer, and the cards take them later", async () => {

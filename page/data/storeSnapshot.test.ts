@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { DOCUMENT_DATA_ID, takeStoreSnapshot } from "./storeSnapshot";
+import { appIconsIn, DOCUMENT_DATA_ID, takeStoreSnapshot } from "./storeSnapshot";
 
 function putData(text: string) {
   const element = document.createElement("script");
@@ -62,5 +62,19 @@ describe("takeStoreSnapshot", () => {
 
   it("is no snapshot when the document came without data", () => {
     expect(takeStoreSnapshot(document, "store.json")).toBeNull();
+  });
+});
+
+describe("appIconsIn", () => {
+  it("keeps the icons given as pictures' data by path, and nothing else", () => {
+    const png = "data:image/png;base64,AAAA";
+    const data = {
+      "store.json": {},
+      appIcons: { "/usr/bin/a": png, "/b": "https://x/y.png", "/c": 5, "/d": "data:text/html,<b>" },
+    };
+    expect(appIconsIn(data)).toEqual(new Map([["/usr/bin/a", png]]));
+    for (const none of [null, "text", {}, { appIcons: [png] }]) {
+      expect(appIconsIn(none)).toEqual(new Map());
+    }
   });
 });

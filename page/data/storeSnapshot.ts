@@ -18,18 +18,29 @@ export interface StoreSnapshot {
 const isRecord = (v: unknown): v is Record<string, unknown> =>
   typeof v === "object" && v !== null && !Array.isArray(v);
 
-/** The snapshot of the store file `file` in `doc`'s data element, or null. */
-export function takeStoreSnapshot(doc: Document, file: string): StoreSnapshot | null {
+/**
+ * The content of `doc`'s data element, taken out of the document, or null
+ * when there is none or it is no JSON.
+ */
+export function takeDocumentData(doc: Document): unknown {
   const element = doc.getElementById(DOCUMENT_DATA_ID);
   if (!element) return null;
   const text = element.textContent;
   element.remove();
-  let data: unknown;
   try {
-    data = JSON.parse(text);
+    return JSON.parse(text) as unknown;
   } catch {
     return null;
   }
+}
+
+/** The snapshot of the store file `file` in `doc`'s data element, or null. */
+export function takeStoreSnapshot(doc: Document, file: string): StoreSnapshot | null {
+  return storeSnapshotIn(takeDocumentData(doc), file);
+}
+
+/** The snapshot of the store file `file` in the document's data, or null. */
+export function storeSnapshotIn(data: unknown, file: string): StoreSnapshot | null {
   const store = isRecord(data) ? data[file] : undefined;
   if (!isRecord(store)) return null;
   const { recovered, read, values } = store;
@@ -42,4 +53,19 @@ export function takeStoreSnapshot(doc: Document, file: string): StoreSnapshot | 
     read: keys,
     values: new Map(Object.entries(values).filter(([key]) => keys.has(key))),
   };
+}
+
+/**
+ * The program icons the host made ahead for the tab the board opens on, by
+ * path, from the document's data: only well-formed entries.
+ */
+export function appIconsIn(data: unknown): Map<string, string> {
+  const icons = isRecord(data) ? data.appIcons : undefined;
+  if (!isRecord(icons)) return new Map();
+  return new Map(
+    Object.entries(icons).filter(
+      (entry): entry is [string, string] =>
+        typeof entry[1] === "string" && entry[1].startsWith("data:image/png;base64,"),
+    ),
+  );
 }

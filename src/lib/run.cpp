@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/system/screen_picker.hpp"
@@ -22,6 +23,7 @@
 #include "lib/shortcut_handler.hpp"
 #include "lib/show_window.hpp"
 #include "lib/startup_data.hpp"
+#include "lib/startup_icons.hpp"
 #include "lib/tray.hpp"
 #include "lib/web_extensions.hpp"
 #include "shell/app.hpp"
@@ -141,12 +143,19 @@ int run(int argc, char** argv) {
   auto pacer = std::make_shared<MemoryLinePacer>();
   builder.plugin(std::make_unique<MemoryLineWatch>(pacer));
   builder.invoke_handler(invoke_handler);
-  builder.setup([pacer](shell::App& app) {
+  // The first tab's program icons are made while the web process starts and
+  // go to the page with its document.
+  auto icons = std::make_shared<StartupIcons>();
+  builder.setup([pacer, icons](shell::App& app) {
     TrayDeps tray;
     tray.pacer = pacer;
-    return setup_app_with(app, tray);
+    auto r = setup_app_with(app, tray);
+    icons->start(app);
+    return r;
   });
-  builder.document_data(startup_document_data);
+  builder.document_data([icons](shell::App& app, std::string_view path) {
+    return startup_document_data(app, path, icons.get());
+  });
   builder.close_request(hide_on_close_request);
 
   auto context = configuration();

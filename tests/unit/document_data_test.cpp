@@ -74,7 +74,9 @@ TEST(DocumentData, LeftOutWithoutAHeadEndOrWhenTooLarge) {
 shell::Builder startup_builder() {
   shell::Builder b;
   b.plugin(std::make_unique<shell::StoreComponent>());
-  b.document_data(lmx::startup_document_data);
+  b.document_data([](shell::App& app, std::string_view path) {
+    return lmx::startup_document_data(app, path, nullptr);
+  });
   return b;
 }
 
