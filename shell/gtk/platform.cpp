@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "internal.hpp"
 #include "shell/log.hpp"
@@ -32,6 +35,47 @@ void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSessio
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), data);
 }
 
+// Sets an environment variable for as long as it lives, then puts back what
+// was there (or nothing).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ScopedEnv(ScopedEnv&&) = delete;
+  ScopedEnv& operator=(ScopedEnv&&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The host process draws nothing with OpenGL: GTK paints its windows with
+// cairo, and the web views show what the web process painted (hardware
+// acceleration is off). Yet GTK probes GLX when it opens the display, and the
+// web engine's side in the host opens an EGL display when its web context is
+// made; each loads the system's OpenGL driver, whose relocated tables alone
+// are some 10 MB of dirty memory and which starts a rendering thread per core.
+// While it lives, GTK's OpenGL is off and the EGL loader finds no driver
+// (both read their variable once, at first use). It must end before any web
+// engine process starts: they inherit the environment, and the web process
+// paints through EGL and stops at once without it.
+class HostWithoutOpenGl {
+ private:
+  ScopedEnv gdk_gl_{"GDK_GL", "disable"};
+  ScopedEnv egl_vendors_{"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent"};
+};
+
 }  // namespace
 
 bool on_main_thread() { return g_main_context_is_owner(g_main_context_default()) != FALSE; }
@@ -57,6 +101,8 @@ Monitor to_monitor(GdkMonitor* m) {
 
 GtkPlatform::GtkPlatform(const PlatformOptions& options)
     : options_(options), clipboard_reader_(clipboard_source_) {
+  // Ends with this constructor, before the first window starts a web process.
+  const HostWithoutOpenGl no_opengl;
   // The program speaks X11 (Wayland sessions run it through XWayland).
   gdk_set_allowed_backends("x11");
   if (gtk_init_check(nullptr, nullptr) == FALSE) {

@@ -147,7 +147,7 @@ function webProcessDirty(programPid) {
   return Number(/^Private_Dirty:\s+(\d+) kB/m.exec(rollup)[1]) / 1024;
 }
 
-test("a while after its page loaded, the web process gives memory back and the page keeps working", async (t) => {
+test("a while after its page loaded, the web process gives memory back and the page keeps working; the host loads no OpenGL driver", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
   const items = Array.from({ length: 120 }, (_, i) => ({
@@ -177,6 +177,9 @@ test("a while after its page loaded, the web process gives memory back and the p
   assert.doesNotMatch(w.driverLog, /memory cannot be released|no memory release of its own/);
   const released = webProcessDirty(pid);
   assert.ok(released < peak - 2, `web process dirty ${peak.toFixed(1)} MB before, ${released.toFixed(1)} MB after`);
+  // The host draws nothing with OpenGL and maps no driver for it (vendor library, DRI driver).
+  const drivers = (p) => [...new Set(readFileSync(`/proc/${p}/maps`, "utf8").match(/\S*(libEGL_|libGLX_|_dri\.so)\S*/g) ?? [])];
+  assert.deepEqual(drivers(pid), [], "OpenGL drivers mapped by the host");
 
   // The script compiled again on demand, the lazily loaded editing grid fetched again.
   await d.actions().keyDown(Key.CONTROL).sendKeys("e").keyUp(Key.CONTROL).perform();
