@@ -1,6 +1,11 @@
 #include "shell/components/page_memory.hpp"
 
+#include <utility>
+
 namespace shell {
+
+PageMemoryComponent::PageMemoryComponent(TrimAfterHide trim_after_hide_ms)
+    : trim_after_hide_ms_(std::move(trim_after_hide_ms)) {}
 
 PageMemoryComponent::~PageMemoryComponent() { *alive_ = false; }
 
@@ -9,9 +14,11 @@ void PageMemoryComponent::on_window_event(App& app, NativeWindow& window, Window
     case WindowEvent::PageLoaded:
       schedule(app, window.label(), Reason::Loaded, kAfterLoadMs);
       break;
-    case WindowEvent::Hidden:
-      schedule(app, window.label(), Reason::Hidden, kAfterHideMs);
+    case WindowEvent::Hidden: {
+      const auto trim = trim_after_hide_ms_ ? trim_after_hide_ms_(app) : std::nullopt;
+      schedule(app, window.label(), Reason::Hidden, trim ? *trim + kTrimGraceMs : kAfterHideMs);
       break;
+    }
     case WindowEvent::Shown:
       // Released while shown, the memory would be built again at once.
       if (pending_ && reason_ == Reason::Hidden) {
@@ -24,15 +31,29 @@ void PageMemoryComponent::on_window_event(App& app, NativeWindow& window, Window
   }
 }
 
+void PageMemoryComponent::run_with_pending_release(App& app, std::function<void()> work) {
+  NativeWindow* window = pending_ ? app.get_window(label_) : nullptr;
+  if (pending_) {
+    pending_ = false;
+    ++generation_;
+  }
+  if (window == nullptr) {
+    work();
+    return;
+  }
+  window->release_page_memory(std::move(work));
+}
+
 void PageMemoryComponent::schedule(App& app, const std::string& label, Reason reason,
                                    unsigned delay_ms) {
   pending_ = true;
   reason_ = reason;
+  label_ = label;
   const auto generation = ++generation_;
-  app.platform().post_delayed(delay_ms, [this, &app, label, generation, alive = alive_] {
+  app.platform().post_delayed(delay_ms, [this, &app, generation, alive = alive_] {
     if (!*alive || !pending_ || generation != generation_) return;
     pending_ = false;
-    if (NativeWindow* window = app.get_window(label)) window->release_page_memory();
+    if (NativeWindow* window = app.get_window(label_)) window->release_page_memory({});
   });
 }
 

@@ -66,7 +66,7 @@ class GtkNativeWindow final : public NativeWindow {
   [[nodiscard]] WindowGeometry geometry() const override;
   void apply_geometry(const WindowGeometry& g) override;
   void deliver_event(const std::string& name, const std::string& payload_json) override;
-  void release_page_memory() override;
+  void release_page_memory(std::function<void()> done) override;
 
   [[nodiscard]] WebKitWebView* web_view() const { return view_; }
   // True while the primary button that was pressed on the web view is

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include "internal.hpp"
 #include "shell/json_text.hpp"
@@ -482,9 +484,14 @@ constexpr const char* kReleaseMemoryMessage = "release-memory";
 // The web process extension's answer: whether the engine's own release ran
 // and how long it held the web process. Logged once per kind of answer, so
 // a run shows that it works (or why not) without a line at every hide.
-void on_memory_released(GObject* view, GAsyncResult* result, gpointer /*data*/) {
+// Whatever the answer, the caller's follow-up (`data`) runs after it.
+void on_memory_released(GObject* view, GAsyncResult* result, gpointer data) {
   static bool told_released = false;
   static bool told_missing = false;
+  const std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+  const auto run_done = [&done] {
+    if (*done) (*done)();
+  };
   GError* error = nullptr;
   WebKitUserMessage* reply =
       webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
@@ -496,6 +503,7 @@ void on_memory_released(GObject* view, GAsyncResult* result, gpointer /*data*/) 
       log_err(std::string("the page's memory cannot be released: ") + error->message);
     }
     g_error_free(error);
+    run_done();
     return;
   }
   GVariant* params = webkit_user_message_get_parameters(reply);
@@ -512,15 +520,19 @@ void on_memory_released(GObject* view, GAsyncResult* result, gpointer /*data*/) 
     log_out("page memory released (" + std::to_string(ms) + " ms)");
   }
   g_object_unref(reply);
+  run_done();
 }
 
 }  // namespace
 
-void GtkNativeWindow::release_page_memory() {
-  if (view_ == nullptr) return;
-  webkit_web_view_send_message_to_page(view_,
-                                       webkit_user_message_new(kReleaseMemoryMessage, nullptr),
-                                       nullptr, on_memory_released, nullptr);
+void GtkNativeWindow::release_page_memory(std::function<void()> done) {
+  if (view_ == nullptr) {
+    if (done) done();
+    return;
+  }
+  webkit_web_view_send_message_to_page(
+      view_, webkit_user_message_new(kReleaseMemoryMessage, nullptr), nullptr, on_memory_released,
+      new std::function<void()>(std::move(done)));
 }
 
 namespace {

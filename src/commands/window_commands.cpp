@@ -6,6 +6,7 @@
 #include "lib/shortcut_handler.hpp"
 #include "shell/app.hpp"
 #include "shell/components/global_shortcut.hpp"
+#include "shell/components/page_memory.hpp"
 #include "shell/log.hpp"
 
 namespace lmx {
@@ -67,8 +68,13 @@ shell::Json active_process_name(shell::App& app) {
   return name ? shell::Json(*name) : shell::Json(nullptr);
 }
 
-shell::Json trim_working_set() {
-  (void)trim_working_set_with(ProcFs(), empty_working_set);
+shell::Json trim_working_set(shell::App& app) {
+  auto trim = [] { (void)trim_working_set_with(ProcFs(), empty_working_set); };
+  if (auto* memory = app.component<shell::PageMemoryComponent>()) {
+    memory->run_with_pending_release(app, trim);
+  } else {
+    trim();
+  }
   return shell::Json(nullptr);
 }
 

@@ -32,7 +32,8 @@ shell::Result<shell::Json> set_window_size(const shell::AppConfig& config,
 shell::Json active_process_name(shell::App& app);
 
 // Measures the program's processes and empties their working sets from
-// 80 MiB on. Always null.
-shell::Json trim_working_set();
+// 80 MiB on; a release of the page's memory that is due after a hide runs
+// first, so that the hidden web process wakes once for both. Always null.
+shell::Json trim_working_set(shell::App& app);
 
 }  // namespace lmx

@@ -70,6 +70,13 @@ int32_t to_i32_saturating(double v) {
   return static_cast<int32_t>(std::trunc(v));
 }
 
+std::optional<unsigned> hidden_trim_delay_ms(const std::optional<shell::Json>& settings) {
+  if (setting_is_false(settings, "memoryTrimEnabled")) return std::nullopt;
+  const double seconds = setting_number(settings, "memoryTrimDelaySeconds", 30);
+  if (std::isnan(seconds)) return 30000;
+  return static_cast<unsigned>(std::round(std::clamp(seconds, 0.0, 120.0))) * 1000;
+}
+
 PlacementSettings placement_settings(const std::optional<shell::Json>& s) {
   PlacementSettings p;
   p.display_target = setting_text(s, "displayTarget", p.display_target);

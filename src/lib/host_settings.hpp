@@ -56,4 +56,10 @@ struct PlacementSettings {
 
 PlacementSettings placement_settings(const std::optional<shell::Json>& settings);
 
+// When the page trims the working set after the window hid, in milliseconds
+// after the hide (`memoryTrimDelaySeconds`, 0 to 120 s as the settings page
+// offers it, 30 s when missing); none when that trim is off
+// (`memoryTrimEnabled` false).
+std::optional<unsigned> hidden_trim_delay_ms(const std::optional<shell::Json>& settings);
+
 }  // namespace lmx

@@ -16,6 +16,7 @@
 #include "lib/context.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded.hpp"
+#include "lib/host_settings.hpp"
 #include "lib/memory_line.hpp"
 #include "lib/page_loss.hpp"
 #include "lib/quit.hpp"
@@ -137,7 +138,9 @@ int run(int argc, char** argv) {
   builder.plugin(std::make_unique<shell::DropComponent>());
   builder.plugin(std::make_unique<ScreenPickerComponent>());
   builder.plugin(std::make_unique<PageLossComponent>());
-  builder.plugin(std::make_unique<shell::PageMemoryComponent>());
+  // The release after a hide joins the page's trim of the working set.
+  builder.plugin(std::make_unique<shell::PageMemoryComponent>(
+      [](shell::App& app) { return hidden_trim_delay_ms(read_settings(app)); }));
   builder.plugin(std::make_unique<QuitComponent>());
   // The memory line follows the window and the tray's menu.
   auto pacer = std::make_shared<MemoryLinePacer>();

@@ -95,9 +95,11 @@ class Window final : public shell::NativeWindow {
     events.emplace_back(name, payload_json);
     timeline.push_back("event " + name + " " + payload_json);
   }
-  void release_page_memory() override {
+  // Answers at once, as the engine does once its release is over.
+  void release_page_memory(std::function<void()> done) override {
     ++memory_releases;
     timeline.emplace_back("release_page_memory");
+    if (done) done();
   }
 
   // Makes the next window request fail with `text`.

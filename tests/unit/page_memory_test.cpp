@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app_fixture.hpp"
 #include "build_settings.hpp"
+#include "lib/host_settings.hpp"
 #include "lib/web_extensions.hpp"
 
 namespace {
@@ -50,6 +53,93 @@ TEST(PageMemory, ReleasesOnceAfterLoadOrHideAndNotWhenShownAgain) {
               c.releases)
         << c.what;
   }
+}
+
+// With a trim of the working set due a while after a hide, the release
+// waits for it and runs just before it (one wake-up of the hidden web
+// process for both); the release's own timer then does nothing. A trim that
+// never comes leaves the release to its timer, a little after the trim's
+// time; a trim with nothing pending (shown, or already released) runs alone.
+TEST(PageMemory, TheReleaseAfterAHideJoinsTheTrim) {
+  struct Case {
+    const char* what;
+    std::optional<unsigned> trim_ms;  // after a hide; none: no trim follows
+    std::vector<const char*> steps;   // "hide", "show", "trim", "timers"
+    std::vector<std::string> timeline;
+    std::optional<unsigned> timer_ms;  // of the release, posted at the hide
+  };
+  const Case cases[] = {
+      {"trim comes", 30000, {"hide", "trim", "timers"}, {"release_page_memory", "trim"}, 35000},
+      {"trim at once", 0, {"hide", "trim", "timers"}, {"release_page_memory", "trim"}, 5000},
+      {"trim never comes", 30000, {"hide", "timers"}, {"release_page_memory"}, 35000},
+      {"no trim after a hide", std::nullopt, {"hide", "timers"}, {"release_page_memory"}, 5000},
+      {"shown before the trim", 30000, {"hide", "show", "trim", "timers"}, {"trim"}, 35000},
+      {"trim while shown", 30000, {"trim"}, {"trim"}, std::nullopt},
+      {"second trim, one release",
+       30000,
+       {"hide", "trim", "trim", "timers"},
+       {"release_page_memory", "trim", "trim"},
+       35000},
+  };
+  for (const auto& c : cases) {
+    shell::Builder b = fake::program_builder();
+    auto owned =
+        std::make_unique<shell::PageMemoryComponent>([&c](shell::App&) { return c.trim_ms; });
+    shell::PageMemoryComponent* memory = owned.get();
+    b.plugin(std::move(owned));
+    fake::AppFixture f(std::move(b));
+    f.platform->delayed.clear();
+    auto* main = f.window("main");
+    main->timeline.clear();
+    for (const std::string step : c.steps) {
+      if (step == "hide") f.app->on_window_event(*main, WindowEvent::Hidden);
+      if (step == "show") f.app->on_window_event(*main, WindowEvent::Shown);
+      if (step == "trim") {
+        memory->run_with_pending_release(*f.app, [main] { main->timeline.emplace_back("trim"); });
+      }
+      if (step == "timers") {
+        if (c.timer_ms) {
+          ASSERT_EQ(f.platform->delayed.size(), 1u) << c.what;
+          EXPECT_EQ(f.platform->delayed.front().first, *c.timer_ms) << c.what;
+        }
+        f.platform->run_delayed();
+      }
+    }
+    EXPECT_EQ(main->timeline, c.timeline) << c.what;
+  }
+}
+
+// The host reads the trim's time after a hide as the page does.
+TEST(PageMemory, TheTrimAfterAHideIsReadFromTheSettings) {
+  const std::pair<const char*, std::optional<unsigned>> cases[] = {
+      {R"({})", 30000},
+      {R"({"memoryTrimEnabled": false, "memoryTrimDelaySeconds": 10})", std::nullopt},
+      {R"({"memoryTrimEnabled": true, "memoryTrimDelaySeconds": 0})", 0},
+      {R"({"memoryTrimDelaySeconds": 45})", 45000},
+      {R"({"memoryTrimDelaySeconds": 5000})", 120000},
+      {R"({"memoryTrimDelaySeconds": -5})", 0},
+      {R"({"memoryTrimDelaySeconds": "10", "memoryTrimEnabled": "no"})", 30000},
+  };
+  for (const auto& [settings, ms] : cases) {
+    EXPECT_EQ(lmx::hidden_trim_delay_ms(shell::Json::parse(settings)), ms) << settings;
+  }
+  EXPECT_EQ(lmx::hidden_trim_delay_ms(std::nullopt), 30000u);
+}
+
+// The page's trim command brings the pending release forward.
+TEST(PageMemory, TheTrimCommandReleasesFirst) {
+  shell::Builder b = fake::program_builder();
+  b.plugin(std::make_unique<shell::PageMemoryComponent>(
+      [](shell::App&) { return std::optional<unsigned>(30000); }));
+  fake::AppFixture f(std::move(b));
+  f.app->on_window_event(*f.window("main"), WindowEvent::Hidden);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(f.call("main", "trim_working_set").envelope, fake::ok());
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(f.window("main")->memory_releases, 1);
+  EXPECT_NE(out.find("orking"), std::string::npos) << out;  // the trim's line
+  f.platform->run_delayed();
+  EXPECT_EQ(f.window("main")->memory_releases, 1);
 }
 
 TEST(PageMemory, ExtensionsAreFoundAsInstalledOrInTheBuildTree) {

@@ -88,7 +88,9 @@ class NativeWindow {
   // Asks the web engine behind the page to give back the memory it can
   // spare now: its caches, compiled script and unreachable script objects.
   // The page keeps its state; what it uses next is built again on demand.
-  virtual void release_page_memory() = 0;
+  // `done` runs on the main thread once the engine has answered, or could
+  // not (no page, no extension, the page went away).
+  virtual void release_page_memory(std::function<void()> done) = 0;
 };
 
 // A call of the page through the bridge.

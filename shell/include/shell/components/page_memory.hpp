@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/app.hpp"
@@ -14,12 +16,26 @@ namespace shell {
 // falls on the next show. A window shown again before its release cancels
 // it. All windows share one web process, so one release at a time serves
 // them all: a later reason moves the pending release, never doubles it.
+//
+// Every wake-up of a hidden web process costs a burst of work in the engine
+// and its allocators, so the release after a hide joins other work due
+// then: when the program trims its working set some time after a hide, the
+// release waits for that trim and runs just before it
+// (run_with_pending_release); only if the trim does not come does the
+// release run on its own a little later.
 class PageMemoryComponent final : public Component {
  public:
   static constexpr unsigned kAfterLoadMs = 5000;
   static constexpr unsigned kAfterHideMs = 5000;
+  // How long past the trim's time the release waits for the trim.
+  static constexpr unsigned kTrimGraceMs = 5000;
+
+  // `trim_after_hide_ms` answers, at a hide, how long after it the working
+  // set will be trimmed, or nothing when no trim follows a hide.
+  using TrimAfterHide = std::function<std::optional<unsigned>(App&)>;
 
   PageMemoryComponent() = default;
+  explicit PageMemoryComponent(TrimAfterHide trim_after_hide_ms);
   ~PageMemoryComponent() override;
   PageMemoryComponent(const PageMemoryComponent&) = delete;
   PageMemoryComponent& operator=(const PageMemoryComponent&) = delete;
@@ -27,15 +43,21 @@ class PageMemoryComponent final : public Component {
   [[nodiscard]] std::string_view name() const override { return "page-memory"; }
   void on_window_event(App& app, NativeWindow& window, WindowEvent event) override;
 
+  // Runs `work` after the pending release, which then runs at once (its
+  // timer no longer does); runs `work` at once when no release is pending.
+  void run_with_pending_release(App& app, std::function<void()> work);
+
  private:
   enum class Reason { Loaded, Hidden };
   void schedule(App& app, const std::string& label, Reason reason, unsigned delay_ms);
 
+  TrimAfterHide trim_after_hide_ms_;
   // Whether this component still exists when a delayed release comes due.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   unsigned long long generation_ = 0;  // of the pending release; a new one moves it
   bool pending_ = false;
   Reason reason_ = Reason::Loaded;
+  std::string label_;  // the window whose event the pending release follows
 };
 
 }  // namespace shell
