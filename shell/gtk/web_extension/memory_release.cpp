@@ -8,6 +8,9 @@
 // release is looked up by name when the extension loads; an engine without
 // it leaves only the C library's free pages to give back, and the answer
 // says so.
+//
+// Loaded, it also has the script engine collect garbage without helper
+// threads, which a hidden page would otherwise wake at every collection.
 #include <dlfcn.h>
 #include <malloc.h>
 #include <webkit2/webkit-web-extension.h>
@@ -70,9 +73,18 @@ void on_page_created(WebKitWebExtension* /*extension*/, WebKitWebPage* page, gpo
   g_signal_connect(page, "user-message-received", G_CALLBACK(on_user_message), nullptr);
 }
 
+// The script engine marks live objects with helper threads beside its
+// collector, started anew for each collection: about a dozen wake-ups each,
+// also in a hidden page (the engine's own collections after a hide, the
+// release). The page's heap is small enough for the collector alone. Only
+// taken before the engine's first use, which comes after this extension
+// loads; refused, the engine keeps its own number.
+void mark_with_the_collector_alone() { (void)jsc_options_set_uint("numberOfGCMarkers", 1); }
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  mark_with_the_collector_alone();
   (void)engine_release();
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
 }
