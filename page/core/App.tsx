@@ -38,6 +38,7 @@ import { useSaves } from "./useSaves";
 import { useGuideLanguage, type GuideAtStartup } from "./useGuideLanguage";
 import { FloatingHud, useHud } from "./useHud";
 import { useInAppShortcuts } from "./useInAppShortcuts";
+import { useLargeChangeNotice } from "./useLargeChangeNotice";
 import { useLanguageReadySettings } from "./useLanguageReadySettings";
 import { TitleBar } from "../window/TitleBar";
 import { useShortcutActivated, useWindowReset } from "../window/useAppHostEvents";
@@ -89,6 +90,7 @@ export default function App({ startup }: AppProps = {}) {
     setPastHistory,
     setFutureHistory,
   } = board.history;
+  useLargeChangeNotice(board);
   const platform = useMemo(() => widgetActions.createActionPlatform(showHud), [showHud]);
   const colorTools = useColorTools(board.saveItem, platform);
   const { colorClick, colorAction } = colorTools;

@@ -154,6 +154,8 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowConfig& conf
   connect_page_dialogs_and_keys(view_, product_name_.c_str());
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+  g_signal_connect(view_, "key-press-event", G_CALLBACK(on_input), this);
+  g_signal_connect(view_, "scroll-event", G_CALLBACK(on_input), this);
   g_signal_connect(view_, "query-tooltip", G_CALLBACK(on_query_tooltip), nullptr);
   drops_ = std::make_unique<DropTarget>(
       GTK_WIDGET(view_), config.drag_drop_enabled,
@@ -687,6 +689,12 @@ gboolean GtkNativeWindow::on_button_press(GtkWidget* /*widget*/, GdkEventButton*
     w->last_press_ = *event;
     w->button_down_ = true;
   }
+  w->emit(WindowEvent::Input);
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::on_input(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer self) {
+  static_cast<GtkNativeWindow*>(self)->emit(WindowEvent::Input);
   return FALSE;
 }
 

@@ -147,7 +147,7 @@ function webProcessDirty(programPid) {
   return Number(/^Private_Dirty:\s+(\d+) kB/m.exec(rollup)[1]) / 1024;
 }
 
-test("a while after its page loaded, the web process gives memory back and the page keeps working; the host loads no OpenGL driver", async (t) => {
+test("a while after its page loaded and after a profile switch, the web process gives memory back and the page keeps working; the host loads no OpenGL driver", async (t) => {
   const w = await World.create();
   t.after(() => w.close());
   const items = Array.from({ length: 120 }, (_, i) => ({
@@ -157,7 +157,10 @@ test("a while after its page loaded, the web process gives memory back and the p
   w.writeStore({
     settings: { language: "en" },
     profile_data: {
-      profiles: [{ id: "profile_1", name: "Home", tabs: [], items: [] }],
+      profiles: [
+        { id: "profile_1", name: "Home", tabs: [], items: [] },
+        { id: "profile_2", name: "Work", tabs: [], items: [] },
+      ],
       activeProfileId: "profile_1",
       commonTabs: [{ id: "general", name: "General", icon: "LayoutGrid", iconType: "preset" }],
       commonItems: items,
@@ -180,6 +183,15 @@ test("a while after its page loaded, the web process gives memory back and the p
   // The host draws nothing with OpenGL and maps no driver for it (vendor library, DRI driver).
   const drivers = (p) => [...new Set(readFileSync(`/proc/${p}/maps`, "utf8").match(/\S*(libEGL_|libGLX_|_dri\.so)\S*/g) ?? [])];
   assert.deepEqual(drivers(pid), [], "OpenGL drivers mapped by the host");
+
+  // Another profile shown is a large change: released again once nobody touches the window.
+  const releases = () => (w.driverLog.match(/\[LMX\] page memory released/g) ?? []).length;
+  assert.equal(releases(), 1);
+  await d.executeScript("document.querySelector('[data-testid=\"profile-selector\"]').click()");
+  await waitFor(() => d.executeScript("return document.querySelectorAll('[data-testid=\"profile-row\"]').length === 2"), { what: "the profile list" });
+  await d.executeScript("document.querySelector('[data-testid=\"profile-row\"][data-profile-id=\"profile_2\"]').click()");
+  await waitFor(() => d.executeScript("return document.querySelector('[data-testid=\"profile-selector\"]').textContent.includes('Work')"), { what: "the Work profile shown" });
+  await waitFor(() => releases() === 2, { what: "the release after the profile switch", timeout: 60000 });
 
   // The script compiled again on demand, the lazily loaded editing grid fetched again.
   await d.actions().keyDown(Key.CONTROL).sendKeys("e").keyUp(Key.CONTROL).perform();

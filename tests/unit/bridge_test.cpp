@@ -36,11 +36,11 @@ std::set<std::string> granted_operations() {
   return out;
 }
 
-TEST(Grants, TheTableHoldsOneHundredThirtySixOperations) {
+TEST(Grants, TheTableHoldsOneHundredThirtySevenOperations) {
   auto ctx = lmx::build_context(shell::AssetTable(lmx::embedded_page()));
   ASSERT_TRUE(ctx.ok()) << ctx.error();
-  EXPECT_EQ(ctx->config.acl.operation_count(), 136u);
-  EXPECT_EQ(granted_operations().size(), 136u);
+  EXPECT_EQ(ctx->config.acl.operation_count(), 137u);
+  EXPECT_EQ(granted_operations().size(), 137u);
 }
 
 // Every granted operation passes the check from both windows (it then

@@ -18,37 +18,73 @@ namespace {
 
 using shell::WindowEvent;
 
+// What a case does, in order: a window event, the page's "changed" call from
+// the main window, or the timers that are due running.
+struct Step {
+  enum Kind { Event, Changed, Timers } kind;
+  const char* label = "main";
+  WindowEvent event = WindowEvent::Moved;
+};
+Step ev(const char* label, WindowEvent e) { return {Step::Event, label, e}; }
+const Step kChanged{Step::Changed};
+const Step kTimers{Step::Timers};
+
 // The web engine is asked to give memory back once a while after the page
-// loaded or a window hid, once for any number of reasons close together,
-// and not when the hidden window is shown again before it.
-TEST(PageMemory, ReleasesOnceAfterLoadOrHideAndNotWhenShownAgain) {
+// loaded, a window hid or the page made a large change; once for any number
+// of reasons close together; not when the hidden window is shown again
+// before it; and, while the window is shown, only after a quiet period
+// without input.
+TEST(PageMemory, ReleasesOnceAWhileAfterLoadHideOrLargeChangeAndNeverDuringInput) {
   struct Case {
     const char* what;
-    std::vector<std::pair<const char*, WindowEvent>> events;
+    bool shown;  // the main window at the start
+    std::vector<Step> steps;
     int releases;
   };
+  const auto loaded = ev("main", WindowEvent::PageLoaded);
+  const auto hidden = ev("main", WindowEvent::Hidden);
+  const auto shown = ev("main", WindowEvent::Shown);
+  const auto input = ev("main", WindowEvent::Input);
   const Case cases[] = {
-      {"page loaded", {{"main", WindowEvent::PageLoaded}}, 1},
-      {"hidden", {{"main", WindowEvent::Hidden}}, 1},
-      {"hidden, shown again", {{"main", WindowEvent::Hidden}, {"main", WindowEvent::Shown}}, 0},
-      {"hidden, shown, hidden",
-       {{"main", WindowEvent::Hidden}, {"main", WindowEvent::Shown}, {"main", WindowEvent::Hidden}},
-       1},
-      {"both pages loaded",
-       {{"main", WindowEvent::PageLoaded}, {"eyedropper", WindowEvent::PageLoaded}},
-       1},
-      {"loaded, then shown", {{"main", WindowEvent::PageLoaded}, {"main", WindowEvent::Shown}}, 1},
-      {"hidden twice", {{"main", WindowEvent::Hidden}, {"main", WindowEvent::Hidden}}, 1},
-      {"moved and focused", {{"main", WindowEvent::Moved}, {"main", WindowEvent::Focused}}, 0},
+      {"page loaded", true, {loaded, kTimers}, 1},
+      {"hidden", false, {hidden, kTimers}, 1},
+      {"hidden, shown again", true, {hidden, shown, kTimers}, 0},
+      {"hidden, shown, hidden", false, {hidden, shown, hidden, kTimers}, 1},
+      {"both pages loaded", true, {loaded, ev("eyedropper", WindowEvent::PageLoaded), kTimers}, 1},
+      {"loaded, then shown", true, {loaded, shown, kTimers}, 1},
+      {"hidden twice", false, {hidden, hidden, kTimers}, 1},
+      {"moved and focused",
+       true,
+       {ev("main", WindowEvent::Moved), ev("main", WindowEvent::Focused), kTimers},
+       0},
+      {"large change while shown", true, {kChanged, kTimers}, 1},
+      {"large change, then typing", true, {kChanged, input, kTimers}, 0},
+      {"large change, typing, then quiet", true, {kChanged, input, kTimers, kTimers}, 1},
+      {"typing through two quiet periods", true, {kChanged, input, kTimers, input, kTimers}, 0},
+      {"loaded while the user types", true, {loaded, input, kTimers}, 0},
+      {"loaded, typing, then quiet", true, {loaded, input, kTimers, kTimers}, 1},
+      {"large change, then hidden", true, {kChanged, hidden, kTimers}, 1},
+      {"large change made hidden", false, {kChanged, kTimers}, 0},
+      {"hidden, then a large change", false, {hidden, kChanged, kTimers}, 1},
+      {"input before a hide does not hold its release", false, {input, hidden, kTimers}, 1},
   };
   for (const auto& c : cases) {
     shell::Builder b = fake::program_builder();
     b.plugin(std::make_unique<shell::PageMemoryComponent>());
     fake::AppFixture f(std::move(b));
     f.platform->delayed.clear();
-    for (const auto& [label, event] : c.events) f.app->on_window_event(*f.window(label), event);
-    for (const auto& [ms, fn] : f.platform->delayed) EXPECT_GE(ms, 1000u) << c.what;
-    f.platform->run_delayed();
+    f.window("main")->visible = c.shown;
+    for (const auto& step : c.steps) {
+      if (step.kind == Step::Event) f.app->on_window_event(*f.window(step.label), step.event);
+      if (step.kind == Step::Changed) {
+        const auto r = f.call("main", "plugin:page-memory|changed");
+        EXPECT_EQ(r.envelope.value("ok", false), true) << c.what << ": " << r.envelope.dump();
+      }
+      if (step.kind == Step::Timers) {
+        for (const auto& [ms, fn] : f.platform->delayed) EXPECT_GE(ms, 1000u) << c.what;
+        f.platform->run_delayed();
+      }
+    }
     EXPECT_EQ(f.window("main")->memory_releases + f.window("eyedropper")->memory_releases,
               c.releases)
         << c.what;

@@ -31,7 +31,18 @@ struct WindowGeometry {
 
 // PageLoaded: the window's page has loaded (at start, and after every
 // reload).
-enum class WindowEvent { Moved, Resized, Focused, Unfocused, Shown, Hidden, Destroyed, PageLoaded };
+// Input: the user pressed a key or a mouse button, or scrolled, in the window.
+enum class WindowEvent {
+  Moved,
+  Resized,
+  Focused,
+  Unfocused,
+  Shown,
+  Hidden,
+  Destroyed,
+  PageLoaded,
+  Input
+};
 
 // One top-level window carrying one web view. Main thread only.
 class NativeWindow {
