@@ -488,7 +488,6 @@ constexpr const char* kReleaseMemoryMessage = "release-memory";
 // a run shows that it works (or why not) without a line at every hide.
 // Whatever the answer, the caller's follow-up (`data`) runs after it.
 void on_memory_released(GObject* view, GAsyncResult* result, gpointer data) {
-  static bool told_released = false;
   static bool told_missing = false;
   const std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
   const auto run_done = [&done] {
@@ -517,8 +516,8 @@ void on_memory_released(GObject* view, GAsyncResult* result, gpointer data) {
   if (engine == FALSE && !told_missing) {
     told_missing = true;
     log_err("the web engine has no memory release of its own: only free pages were given back");
-  } else if (engine != FALSE && !told_released) {
-    told_released = true;
+  } else if (engine != FALSE) {
+    // Each release is told: at most one after a load, a hide or a large change.
     log_out("page memory released (" + std::to_string(ms) + " ms)");
   }
   g_object_unref(reply);
