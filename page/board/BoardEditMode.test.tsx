@@ -110,9 +110,10 @@ describe("Edit Mode guides", () => {
   });
 });
 
-describe("Edit Mode moves", () => {
+// Every widget measures as one 96-pixel cell at (300, 300) in a 1024 × 768
+// window while the tests of the enclosing block run.
+function measureEveryWidgetAsOneCell() {
   beforeEach(() => {
-    // Every widget measures as one 96-pixel cell at (300, 300) in a 1024 × 768 window.
     vi.spyOn(Element.prototype, "getBoundingClientRect").mockReturnValue(
       new DOMRect(300, 300, 96, 96),
     );
@@ -122,6 +123,10 @@ describe("Edit Mode moves", () => {
     // After a drag the library swallows clicks for a moment; let that pass.
     await act(() => new Promise((r) => setTimeout(r, 60)));
   });
+}
+
+describe("Edit Mode moves", () => {
+  measureEveryWidgetAsOneCell();
 
   it.each([
     // [widget, dx, dy, change]
@@ -282,15 +287,7 @@ describe("Edit Mode resizes", () => {
 });
 
 describe("Mode changes", () => {
-  beforeEach(() => {
-    vi.spyOn(Element.prototype, "getBoundingClientRect").mockReturnValue(
-      new DOMRect(300, 300, 96, 96),
-    );
-  });
-  afterEach(async () => {
-    vi.mocked(Element.prototype.getBoundingClientRect).mockRestore();
-    await act(() => new Promise((r) => setTimeout(r, 60)));
-  });
+  measureEveryWidgetAsOneCell();
 
   const board = (isEditMode: boolean, onLayoutChange = vi.fn()) => (
     <GridView items={items} tab={tab} isEditMode={isEditMode} onLayoutChange={onLayoutChange} />
